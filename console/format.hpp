@@ -1,0 +1,117 @@
+// Compile-time checked formats: a print or read whose conversions do not match its arguments
+// does not compile.
+#pragma once
+
+#include <cstddef>
+#include <type_traits>
+
+#include "integer.hpp"
+#include "real.hpp"
+#include "text.hpp"
+
+namespace console::detail {
+
+enum class Kind : unsigned char { integer, real, character, text };
+
+template <class T>
+struct kind_of;
+template <>
+struct kind_of<Integer> {
+    static constexpr Kind value = Kind::integer;
+};
+template <>
+struct kind_of<Real> {
+    static constexpr Kind value = Kind::real;
+};
+template <>
+struct kind_of<char> {
+    static constexpr Kind value = Kind::character;
+};
+template <int N>
+struct kind_of<Text<N>> {
+    static constexpr Kind value = Kind::text;
+};
+
+// Called only from the checks below: reaching it during constant evaluation is the compile
+// error, and its name is the message.
+void format_does_not_match_its_arguments();
+void format_has_an_unknown_conversion();
+void read_format_takes_conversions_only();
+
+// Print conversions: %d with an optional width (%5d, %2d) takes an Integer, %f a Real, %c a
+// Character, %s a Text buffer; %% prints a percent sign; every other character stands as it is.
+consteval void check_print_format(const char* f, const Kind* kinds, std::size_t count)
+{
+    std::size_t used = 0;
+    for (const char* p = f; *p; ++p) {
+        if (*p != '%') continue;
+        ++p;
+        if (*p == '%') continue;
+        bool width = false;
+        while (*p >= '0' && *p <= '9') {
+            width = true;
+            ++p;
+        }
+        Kind k;
+        switch (*p) {
+        case 'd': k = Kind::integer; break;
+        case 'f': k = Kind::real; break;
+        case 'c': k = Kind::character; break;
+        case 's': k = Kind::text; break;
+        default: format_has_an_unknown_conversion(); return;
+        }
+        if (width && k != Kind::integer) format_has_an_unknown_conversion();
+        if (used >= count || kinds[used] != k) format_does_not_match_its_arguments();
+        ++used;
+    }
+    if (used != count) format_does_not_match_its_arguments();
+}
+
+// Read formats are a run of conversions: %d into an Integer, %f into a Real, %c into a
+// Character, %s into a Text buffer.
+consteval void check_read_format(const char* f, const Kind* kinds, std::size_t count)
+{
+    std::size_t used = 0;
+    for (const char* p = f; *p; ++p) {
+        if (*p != '%') {
+            read_format_takes_conversions_only();
+            return;
+        }
+        ++p;
+        Kind k;
+        switch (*p) {
+        case 'd': k = Kind::integer; break;
+        case 'f': k = Kind::real; break;
+        case 'c': k = Kind::character; break;
+        case 's': k = Kind::text; break;
+        default: format_has_an_unknown_conversion(); return;
+        }
+        if (used >= count || kinds[used] != k) format_does_not_match_its_arguments();
+        ++used;
+    }
+    if (used != count) format_does_not_match_its_arguments();
+}
+
+template <class... Args>
+struct PrintFormat {
+    const char* text;
+    template <std::size_t L>
+    consteval PrintFormat(const char (&s)[L]) : text(s)
+    {
+        constexpr Kind kinds[sizeof...(Args) + 1] = {kind_of<Args>::value..., Kind::integer};
+        check_print_format(s, kinds, sizeof...(Args));
+    }
+};
+
+template <class... Args>
+struct ReadFormat {
+    const char* text;
+    template <std::size_t L>
+    consteval ReadFormat(const char (&s)[L]) : text(s)
+    {
+        constexpr Kind kinds[sizeof...(Args) + 1] = {kind_of<Args>::value..., Kind::integer};
+        check_read_format(s, kinds, sizeof...(Args));
+    }
+};
+
+} // namespace console::detail

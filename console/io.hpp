@@ -1,0 +1,123 @@
+// Console reads and prints, and the program's own errors.
+#pragma once
+
+#include <type_traits>
+
+#include "format.hpp"
+
+namespace console {
+
+// What a read did. A conversion that finds nothing acceptable stores nothing, and neither do
+// the conversions after it in the same read; the offending text stays in the input.
+struct Scan {
+    enum Outcome : unsigned char { complete, end_of_input, not_a_number };
+    Outcome outcome = complete;
+    int stored = 0; // how many conversions stored a value
+
+    constexpr explicit operator bool() const { return outcome == complete; }
+};
+
+namespace detail {
+
+struct PrintArg {
+    union {
+        int integer;
+        float real;
+        char character;
+        const char* text;
+    };
+    int capacity; // for text: the buffer's size, so that a word without its NUL stays inside
+};
+
+struct ReadArg {
+    void* target;
+    int capacity; // for text: the buffer's size
+};
+
+inline PrintArg print_arg(Integer v)
+{
+    PrintArg a;
+    a.integer = v.value();
+    a.capacity = 0;
+    return a;
+}
+inline PrintArg print_arg(Real v)
+{
+    PrintArg a;
+    a.real = v.value();
+    a.capacity = 0;
+    return a;
+}
+inline PrintArg print_arg(char v)
+{
+    PrintArg a;
+    a.character = v;
+    a.capacity = 0;
+    return a;
+}
+template <int N>
+PrintArg print_arg(const Text<N>& v)
+{
+    PrintArg a;
+    a.text = v.chars;
+    a.capacity = N;
+    return a;
+}
+
+template <class T>
+ReadArg read_arg(T& v)
+{
+    if constexpr (kind_of<T>::value == Kind::text) {
+        return {v.chars, T::capacity()};
+    } else {
+        return {&v, 0};
+    }
+}
+
+void vprint(const char* format, const PrintArg* args);
+Scan vscan(const char* format, const ReadArg* args);
+[[noreturn]] void read_failed(Scan s);
+
+} // namespace detail
+
+// print("\nThe Sum is %f + i%f\n", r, i): formatted output to the standard output.
+template <class... Args>
+void print(detail::PrintFormat<std::type_identity_t<Args>...> format, const Args&... args)
+{
+    const detail::PrintArg list[sizeof...(Args) + 1] = {detail::print_arg(args)...};
+    detail::vprint(format.text, list);
+}
+
+// scan("%d%d", sm, em): fills what the input matches and says how it went. For the few
+// places where the dialogue goes on after a read that stores nothing.
+template <class... Args>
+Scan scan(detail::ReadFormat<std::type_identity_t<Args>...> format, Args&... args)
+{
+    const detail::ReadArg list[sizeof...(Args) + 1] = {detail::read_arg(args)...};
+    return detail::vscan(format.text, list);
+}
+
+// read("%d", n): the same, for a variable that has no value until the read fills it. Input
+// that is not a number, or the end of the input, ends the program with the matching error
+// ("not a number: TEXT", "unexpected end of input").
+template <class... Args>
+void read(detail::ReadFormat<std::type_identity_t<Args>...> format, Args&... args)
+{
+    Scan s = scan(format, args...);
+    if (!s) detail::read_failed(s);
+}
+
+// Reads one word and stores its first Character; the rest of the word is read and dropped.
+Scan scan_initial(char& c);
+
+// Drops the rest of the current input line, its newline included.
+void discard_line();
+
+// Ends the program with its own error: the output printed so far is written, unfinished line
+// included, then "NAME: MESSAGE" goes to the standard error, and the status is 2.
+[[noreturn]] void fail(const char* message);
+
+// The same for a read that stored nothing: "unexpected end of input" or "not a number: TEXT".
+[[noreturn]] inline void fail(Scan s) { detail::read_failed(s); }
+
+} // namespace console

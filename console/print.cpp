@@ -1,0 +1,109 @@
+// Formatted printing: %d, %Nd, %f, %c, %s and literal text.
+#include <cstdint>
+#include <cstring>
+
+#include "io.hpp"
+#include "streams.hpp"
+
+namespace console::detail {
+
+namespace {
+
+// Digits of v, right to left, ending at end; returns the first.
+template <class U>
+char* digits_of(U v, char* end)
+{
+    do *--end = static_cast<char>('0' + static_cast<int>(v % 10));
+    while ((v /= 10) != 0);
+    return end;
+}
+
+void put_integer(int v, int width)
+{
+    char buf[16];
+    char* end = buf + sizeof buf;
+    char* p = digits_of(static_cast<unsigned>(v < 0 ? -v : v), end);
+    if (v < 0) *--p = '-';
+    int len = static_cast<int>(end - p);
+    while (len < width && p > buf) {
+        *--p = ' ';
+        ++len;
+    }
+    put(p, static_cast<std::size_t>(len));
+}
+
+// %f of a single value widened to double: the exact binary value rounded to six decimals,
+// ties to even, with a minus sign whenever the sign bit is set (-0.000000 for a small negative).
+void put_fixed6(float f)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    bool negative = bits >> 31;
+    int biased = static_cast<int>((bits >> 23) & 0xff);
+    std::uint32_t fraction = bits & 0x7fffff;
+
+    char buf[64];
+    char* end = buf + sizeof buf;
+    char* p;
+    if (biased == 0xff) {
+        const char* word = fraction ? "nan" : "inf";
+        p = end - 3;
+        std::memcpy(p, word, 3);
+    } else {
+        std::uint64_t m = biased ? (fraction | 0x800000u) : fraction;
+        int e2 = biased ? biased - 150 : -149; // the value is m * 2^e2
+        if (e2 >= 0) {
+            // A whole number: no fraction to round.
+            unsigned __int128 whole = static_cast<unsigned __int128>(m) << e2;
+            p = end - 7;
+            std::memcpy(p, ".000000", 7);
+            p = digits_of(whole, p);
+        } else {
+            int k = -e2;
+            std::uint64_t n = m * 1000000u; // below 2^44
+            std::uint64_t q = 0;
+            if (k < 64) {
+                q = n >> k;
+                std::uint64_t rest = n & ((std::uint64_t{1} << k) - 1);
+                std::uint64_t half = std::uint64_t{1} << (k - 1);
+                if (rest > half || (rest == half && (q & 1))) ++q;
+            }
+            p = digits_of(q % 1000000u, end);
+            while (end - p < 6) *--p = '0';
+            *--p = '.';
+            p = digits_of(q / 1000000u, p);
+        }
+    }
+    if (negative) *--p = '-';
+    put(p, static_cast<std::size_t>(end - p));
+}
+
+} // namespace
+
+void vprint(const char* f, const PrintArg* args)
+{
+    const char* run = f;
+    for (const char* c = f; *c; ++c) {
+        if (*c != '%') continue;
+        put(run, static_cast<std::size_t>(c - run));
+        ++c;
+        if (*c == '%') {
+            run = c;
+            continue;
+        }
+        int width = 0;
+        while (*c >= '0' && *c <= '9') width = width * 10 + (*c++ - '0');
+        const PrintArg& a = *args++;
+        switch (*c) {
+        case 'd': put_integer(a.integer, width); break;
+        case 'f': put_fixed6(a.real); break;
+        case 'c': put(&a.character, 1); break;
+        case 's': put(a.text, strnlen(a.text, static_cast<std::size_t>(a.capacity))); break;
+        }
+        run = c + 1;
+    }
+    std::size_t n = std::strlen(run);
+    if (n > 0) put(run, n);
+}
+
+} // namespace console::detail

@@ -1,0 +1,168 @@
+// Real and Extended: single-precision storage, extended-precision evaluation.
+#pragma once
+
+#include <compare>
+#include <concepts>
+
+#include "integer.hpp"
+
+namespace console {
+
+namespace detail {
+
+enum class FpKind { domain, divide_by_zero, overflow };
+
+// "Floating point error: KIND." on standard error, status 1.
+[[noreturn]] void fp_fault(FpKind kind);
+
+// The x87 register format that every Real expression is evaluated in: 64-bit significand,
+// 15-bit exponent, round to nearest even. On x86 this is the hardware's long double; the rest
+// of the library names it only through this alias.
+using extended_raw = long double;
+
+} // namespace detail
+
+// The value of an expression over Reals, Integers and double constants, before it is stored.
+// Every operator checks its result the way the coprocessor's unmasked exceptions would: an
+// invalid operation (0/0, inf - inf) is "Domain", a finite nonzero value divided by zero is
+// "Divide by 0", and a finite operation whose result leaves the extended range is "Overflow".
+// A NaN operand (the error result of log) flows through quietly, as a quiet NaN does on the
+// x87; it becomes a fault only when it is stored. Underflow is no fault.
+class Extended {
+public:
+    constexpr Extended(double d) : v_(d) {}
+    constexpr Extended(Integer i) : v_(i.value()) {}
+    constexpr Extended(Real r);
+
+    static constexpr Extended from_raw(detail::extended_raw r)
+    {
+        Extended e(0.0);
+        e.v_ = r;
+        return e;
+    }
+    constexpr detail::extended_raw raw() const { return v_; }
+
+private:
+    detail::extended_raw v_;
+};
+
+namespace detail {
+
+constexpr bool is_nan(extended_raw x) { return x != x; }
+constexpr bool is_finite(extended_raw x) { return __builtin_isfinite(x); }
+
+// Decides the fault of an operation whose result is not finite; returns when there is none.
+constexpr void check(extended_raw result, extended_raw a, extended_raw b)
+{
+    if (is_finite(result)) return;
+    if (is_nan(result)) {
+        if (!is_nan(a) && !is_nan(b)) fp_fault(FpKind::domain);
+    } else if (is_finite(a) && is_finite(b)) {
+        fp_fault(FpKind::overflow);
+    }
+}
+
+} // namespace detail
+
+constexpr Extended operator+(Extended a, Extended b)
+{
+    detail::extended_raw r = a.raw() + b.raw();
+    detail::check(r, a.raw(), b.raw());
+    return Extended::from_raw(r);
+}
+
+constexpr Extended operator-(Extended a, Extended b)
+{
+    detail::extended_raw r = a.raw() - b.raw();
+    detail::check(r, a.raw(), b.raw());
+    return Extended::from_raw(r);
+}
+
+constexpr Extended operator*(Extended a, Extended b)
+{
+    detail::extended_raw r = a.raw() * b.raw();
+    detail::check(r, a.raw(), b.raw());
+    return Extended::from_raw(r);
+}
+
+constexpr Extended operator/(Extended a, Extended b)
+{
+    if (b.raw() == 0 && !detail::is_nan(a.raw())) {
+        detail::fp_fault(a.raw() == 0 ? detail::FpKind::domain : detail::FpKind::divide_by_zero);
+    }
+    detail::extended_raw r = a.raw() / b.raw();
+    detail::check(r, a.raw(), b.raw());
+    return Extended::from_raw(r);
+}
+
+constexpr Extended operator-(Extended a) { return Extended::from_raw(-a.raw()); }
+
+constexpr bool operator==(Extended a, Extended b) { return a.raw() == b.raw(); }
+constexpr std::partial_ordering operator<=>(Extended a, Extended b) { return a.raw() <=> b.raw(); }
+
+namespace detail {
+
+// The one place where an extended value becomes a Real: rounded to nearest single, and a value
+// beyond the single range (or a NaN) ends the program with its fault.
+[[noreturn]] void store_fault(extended_raw x);
+
+constexpr float round_to_real(Extended e)
+{
+    float f = static_cast<float>(e.raw());
+    if (!__builtin_isfinite(f)) store_fault(e.raw());
+    return f;
+}
+
+// Extended to the double that a math function takes: rounded to nearest, "Overflow" when a
+// finite value leaves the double range. A NaN passes.
+double to_double(Extended e);
+
+// Real to Integer, first step: truncated toward zero to 64 bits; "Domain" when out of range.
+long long truncate_to_64(Extended e);
+
+} // namespace detail
+
+// What can be stored into a Real: an extended result, a double constant, an Integer, or an int
+// count (converted exactly).
+template <class T>
+concept real_source = std::same_as<T, Extended> || std::same_as<T, double> ||
+                      std::same_as<T, Integer> || std::same_as<T, int>;
+
+// A Real variable or array element: IEEE single precision. Storing anything into it (a double
+// constant, an Integer, an extended expression) rounds once, here, and checks the store's fault.
+class Real {
+public:
+    constexpr Real() = default;
+
+    template <real_source T>
+    constexpr Real(T x) : v_(detail::round_to_real(Extended(x)))
+    {
+    }
+
+    template <real_source T>
+    constexpr Real& operator=(T x)
+    {
+        v_ = detail::round_to_real(Extended(x));
+        return *this;
+    }
+
+    // The stored single value, widened exactly for printing.
+    constexpr float value() const { return v_; }
+
+    static constexpr Real from_float(float f)
+    {
+        Real r;
+        r.v_ = f;
+        return r;
+    }
+
+private:
+    float v_ = 0.0f;
+};
+
+constexpr Extended::Extended(Real r) : v_(r.value()) {}
+
+inline Integer::Integer(Extended x) : Integer(wrap_low16(detail::truncate_to_64(x))) {}
+inline Integer::Integer(Real x) : Integer(Extended(x)) {}
+
+} // namespace console

@@ -1,0 +1,184 @@
+// Formatted reading: %d, %f, %c and %s, in the manner of the course's scanf.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "io.hpp"
+#include "streams.hpp"
+
+namespace console::detail {
+
+namespace {
+
+// %d: an optional sign, then digits; the low 16 bits of the exact value, however long.
+// A sign without a digit behind it is no number, and nothing of it is taken.
+Scan::Outcome read_integer(Integer& target)
+{
+    skip_space();
+    int c = peek();
+    if (c < 0) return Scan::end_of_input;
+    std::size_t k = (c == '+' || c == '-') ? 1 : 0;
+    if (!is_digit(peek(k))) return Scan::not_a_number;
+    bool negative = c == '-';
+    advance(k);
+    std::uint16_t v = 0;
+    for (int d; is_digit(d = peek()); advance()) {
+        v = static_cast<std::uint16_t>(v * 10u + static_cast<unsigned>(d - '0'));
+    }
+    if (negative) v = static_cast<std::uint16_t>(0u - v);
+    target = wrap_low16(v);
+    return Scan::complete;
+}
+
+// %f: an optional sign, digits with an optional point and fraction, an optional exponent,
+// correctly rounded to single precision. An exponent marker without digits behind it is not
+// part of the number. Only the first significant digits are kept, with a sticky digit for the
+// rest, which is enough to round exactly; so is saturating the exponent.
+Scan::Outcome read_real(Real& target)
+{
+    skip_space();
+    int c = peek();
+    if (c < 0) return Scan::end_of_input;
+    std::size_t k = (c == '+' || c == '-') ? 1 : 0;
+    int first = peek(k);
+    if (!is_digit(first) && !(first == '.' && is_digit(peek(k + 1)))) return Scan::not_a_number;
+    bool negative = c == '-';
+    advance(k);
+
+    constexpr int kept_digits = 800;
+    char text[kept_digits + 32];
+    int n = 0;
+    bool sticky = false;
+    long long scale = 0; // the value is (digits in text) * 10^scale
+    auto digit = [&](int d, bool fraction) {
+        if (n == 0 && d == '0') {
+            if (fraction) --scale;
+        } else if (n < kept_digits) {
+            text[n++] = static_cast<char>(d);
+            if (fraction) --scale;
+        } else {
+            if (d != '0') sticky = true;
+            if (!fraction) ++scale;
+        }
+    };
+    for (int d; is_digit(d = peek()); advance()) digit(d, false);
+    if (peek() == '.') {
+        advance();
+        for (int d; is_digit(d = peek()); advance()) digit(d, true);
+    }
+    int e = peek();
+    if (e == 'e' || e == 'E') {
+        int s = peek(1);
+        std::size_t j = (s == '+' || s == '-') ? 2 : 1;
+        if (is_digit(peek(j))) {
+            advance(j);
+            long long exponent = 0;
+            for (int d; is_digit(d = peek()); advance()) {
+                if (exponent < 1000000000) exponent = exponent * 10 + (d - '0');
+            }
+            scale += s == '-' ? -exponent : exponent;
+        }
+    }
+
+    float v = 0.0f;
+    if (n > 0) {
+        if (sticky) {
+            text[n++] = '1';
+            --scale;
+        }
+        if (scale > 99999) scale = 99999;
+        if (scale < -99999) scale = -99999;
+        std::snprintf(text + n, 32, "e%lld", scale);
+        v = std::strtof(text, nullptr);
+    }
+    if (negative) v = -v;
+    if (!__builtin_isfinite(v)) fp_fault(FpKind::overflow);
+    target = Real::from_float(v);
+    return Scan::complete;
+}
+
+// %s: the word up to the next white space, into a buffer of the given size with its NUL.
+// A word that does not fit is refused before a byte lands outside the buffer.
+Scan::Outcome read_word(char* buf, int capacity)
+{
+    skip_space();
+    if (peek() < 0) return Scan::end_of_input;
+    int n = 0;
+    for (int c; (c = peek()) >= 0 && !is_space(c); advance()) {
+        if (n == capacity - 1) {
+            char message[48];
+            std::snprintf(message, sizeof message, "word longer than %d characters", capacity - 1);
+            fail(message);
+        }
+        buf[n++] = static_cast<char>(c);
+    }
+    buf[n] = '\0';
+    return Scan::complete;
+}
+
+} // namespace
+
+Scan vscan(const char* f, const ReadArg* args)
+{
+    begin_read();
+    Scan s;
+    for (const char* c = f; *c; c += 2, ++args) {
+        switch (c[1]) {
+        case 'd': s.outcome = read_integer(*static_cast<Integer*>(args->target)); break;
+        case 'f': s.outcome = read_real(*static_cast<Real*>(args->target)); break;
+        case 's': s.outcome = read_word(static_cast<char*>(args->target), args->capacity); break;
+        case 'c': {
+            int ch = peek();
+            if (ch < 0) {
+                s.outcome = Scan::end_of_input;
+            } else {
+                *static_cast<char*>(args->target) = static_cast<char>(ch);
+                advance();
+            }
+            break;
+        }
+        }
+        if (s.outcome != Scan::complete) return s;
+        ++s.stored;
+    }
+    return s;
+}
+
+[[noreturn]] void read_failed(Scan s)
+{
+    if (s.outcome != Scan::not_a_number) fail("unexpected end of input");
+    // The offending text is still unread: show it up to the next white space.
+    char text[40];
+    std::size_t n = 0;
+    for (int c; n < sizeof text && (c = peek(n)) >= 0 && !is_space(c); ++n) {
+        text[n] = static_cast<char>(c);
+    }
+    fail_with("not a number: ", text, n);
+}
+
+} // namespace console::detail
+
+namespace console {
+
+Scan scan_initial(char& c)
+{
+    detail::begin_read();
+    detail::skip_space();
+    int first = detail::peek();
+    if (first < 0) return {Scan::end_of_input, 0};
+    c = static_cast<char>(first);
+    for (int ch; (ch = detail::peek()) >= 0 && !detail::is_space(ch);) detail::advance();
+    return {Scan::complete, 1};
+}
+
+void discard_line()
+{
+    detail::begin_read();
+    for (int c; (c = detail::peek()) >= 0;) {
+        detail::advance();
+        if (c == '\n') break;
+    }
+}
+
+} // namespace console
