@@ -11,13 +11,14 @@
 //   2
 //   >>> stdout
 //   Enter the postfix expression
-//   :3\
+//   :3\   <- the prompt ends without a newline
 //   >>> stderr
 //   >>> status 0
 //
 // A block runs from its header line to the next line that begins with "===", "<<<" or ">>>".
 // Each of its lines stands for its text and a newline; a line ending in a lone backslash stands
-// for its text alone, so the last line of an output without a final newline ends in "\". Inside
+// for its text alone, so the last line of an output without a final newline ends in a backslash
+// (the arrow above is only this comment's, not part of the format). Inside
 // a block, \t is a tab, \r a carriage return, \\ a backslash and \xHH any byte. A case without
 // a stdin block gets no input, one without stderr expects none, one without status expects 0.
 // "<<< stdin closed" runs the program with its standard input closed instead.
