@@ -29,12 +29,12 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <poll.h>
+#include "run_program.hpp"
+
 #include <signal.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
+
+using testing_support::Result;
+using testing_support::run_program;
 
 namespace {
 
@@ -150,105 +150,6 @@ std::vector<Case> parse(const char* path)
     return cases;
 }
 
-struct Result {
-    std::string out, err;
-    int status = -1;
-    std::string how; // "" for a normal exit, else what happened
-};
-
-double now()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-Result run(const char* program, const Case& c)
-{
-    int in[2], out[2], err[2];
-    if (pipe(in) || pipe(out) || pipe(err)) die("pipe failed", "");
-    pid_t pid = fork();
-    if (pid < 0) die("fork failed", "");
-    if (pid == 0) {
-        if (c.closed_input) {
-            close(0);
-        } else {
-            dup2(in[0], 0);
-        }
-        dup2(out[1], 1);
-        dup2(err[1], 2);
-        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-        execl(program, program, static_cast<char*>(nullptr));
-        std::perror("exec");
-        _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    fcntl(in[1], F_SETFL, O_NONBLOCK);
-    Result r;
-    std::size_t sent = 0;
-    int to_child = in[1];
-    if (c.closed_input || c.input.empty()) {
-        close(to_child);
-        to_child = -1;
-    }
-    bool out_open = true, err_open = true;
-    const double deadline = now() + 20.0;
-    const std::size_t limit = std::size_t{64} << 20;
-    while (out_open || err_open) {
-        pollfd p[3];
-        int n = 0;
-        if (out_open) p[n++] = {out[0], POLLIN, 0};
-        if (err_open) p[n++] = {err[0], POLLIN, 0};
-        if (to_child >= 0) p[n++] = {to_child, POLLOUT, 0};
-        double left = deadline - now();
-        if (left <= 0 || r.out.size() > limit) {
-            kill(pid, SIGKILL);
-            r.how = left <= 0 ? "timed out after 20 s" : "printed more than 64 MiB";
-            break;
-        }
-        if (poll(p, static_cast<nfds_t>(n), static_cast<int>(left * 1000) + 1) < 0) {
-            if (errno == EINTR) continue;
-            die("poll failed", "");
-        }
-        for (int k = 0; k < n; ++k) {
-            if (!p[k].revents) continue;
-            if (p[k].fd == to_child) {
-                ssize_t w = write(to_child, c.input.data() + sent, c.input.size() - sent);
-                if (w > 0) sent += static_cast<std::size_t>(w);
-                if (w < 0 && errno != EAGAIN) sent = c.input.size(); // the program closed its input
-                if (sent == c.input.size()) {
-                    close(to_child);
-                    to_child = -1;
-                }
-                continue;
-            }
-            char buf[65536];
-            ssize_t got = read(p[k].fd, buf, sizeof buf);
-            bool is_out = p[k].fd == out[0];
-            if (got > 0) {
-                (is_out ? r.out : r.err).append(buf, static_cast<std::size_t>(got));
-            } else {
-                (is_out ? out_open : err_open) = false;
-            }
-        }
-    }
-    if (to_child >= 0) close(to_child);
-    close(out[0]);
-    close(err[0]);
-    int st = 0;
-    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {}
-    if (r.how.empty()) {
-        if (WIFEXITED(st)) {
-            r.status = WEXITSTATUS(st);
-        } else if (WIFSIGNALED(st)) {
-            r.how = std::string("killed by signal ") + strsignal(WTERMSIG(st));
-        }
-    }
-    return r;
-}
-
 // A stream as the table would spell it, one line per line of text.
 std::vector<std::string> spelled(const std::string& s)
 {
@@ -321,7 +222,7 @@ int main(int argc, char** argv)
     if (cases.empty()) die("no cases in ", argv[2]);
     int passed = 0, failed = 0;
     for (const Case& c : cases) {
-        Result r = run(argv[1], c);
+        Result r = run_program(argv[1], c.input, c.closed_input);
         bool ok = r.how.empty() && r.status == c.status && r.out == c.out && r.err == c.err;
         if (ok) {
             ++passed;

@@ -1,0 +1,122 @@
+// Runs a program on a given input through pipes and collects what it printed.
+#include "run_program.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace testing_support {
+
+namespace {
+
+[[noreturn]] void die(const char* what)
+{
+    std::fprintf(stderr, "run_program: %s: %s\n", what, std::strerror(errno));
+    std::exit(2);
+}
+
+double now()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+} // namespace
+
+Result run_program(const char* program, const std::string& input, bool closed_input)
+{
+    int in[2], out[2], err[2];
+    if (pipe(in) || pipe(out) || pipe(err)) die("pipe");
+    pid_t pid = fork();
+    if (pid < 0) die("fork");
+    if (pid == 0) {
+        if (closed_input) {
+            close(0);
+        } else {
+            dup2(in[0], 0);
+        }
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+        execl(program, program, static_cast<char*>(nullptr));
+        std::perror("exec");
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    fcntl(in[1], F_SETFL, O_NONBLOCK);
+    Result r;
+    std::size_t sent = 0;
+    int to_child = in[1];
+    if (closed_input || input.empty()) {
+        close(to_child);
+        to_child = -1;
+    }
+    bool out_open = true, err_open = true;
+    const double deadline = now() + 20.0;
+    const std::size_t limit = std::size_t{64} << 20;
+    while (out_open || err_open) {
+        pollfd p[3];
+        int n = 0;
+        if (out_open) p[n++] = {out[0], POLLIN, 0};
+        if (err_open) p[n++] = {err[0], POLLIN, 0};
+        if (to_child >= 0) p[n++] = {to_child, POLLOUT, 0};
+        double left = deadline - now();
+        if (left <= 0 || r.out.size() > limit) {
+            kill(pid, SIGKILL);
+            r.how = left <= 0 ? "timed out after 20 s" : "printed more than 64 MiB";
+            break;
+        }
+        if (poll(p, static_cast<nfds_t>(n), static_cast<int>(left * 1000) + 1) < 0) {
+            if (errno == EINTR) continue;
+            die("poll");
+        }
+        for (int k = 0; k < n; ++k) {
+            if (!p[k].revents) continue;
+            if (p[k].fd == to_child) {
+                ssize_t w = write(to_child, input.data() + sent, input.size() - sent);
+                if (w > 0) sent += static_cast<std::size_t>(w);
+                if (w < 0 && errno != EAGAIN) sent = input.size(); // the program closed its input
+                if (sent == input.size()) {
+                    close(to_child);
+                    to_child = -1;
+                }
+                continue;
+            }
+            char buf[65536];
+            ssize_t got = read(p[k].fd, buf, sizeof buf);
+            bool is_out = p[k].fd == out[0];
+            if (got > 0) {
+                (is_out ? r.out : r.err).append(buf, static_cast<std::size_t>(got));
+            } else {
+                (is_out ? out_open : err_open) = false;
+            }
+        }
+    }
+    if (to_child >= 0) close(to_child);
+    close(out[0]);
+    close(err[0]);
+    int st = 0;
+    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {}
+    if (r.how.empty()) {
+        if (WIFEXITED(st)) {
+            r.status = WEXITSTATUS(st);
+        } else if (WIFSIGNALED(st)) {
+            r.how = std::string("killed by signal ") + strsignal(WTERMSIG(st));
+        }
+    }
+    return r;
+}
+
+
+} // namespace testing_support
