@@ -30,7 +30,10 @@ public:
 
     // A Character used as an Integer is sign-extended (codes 128 to 255 become -128 to -1),
     // whatever the signedness of the host's char.
-    constexpr Integer(char c) : v_(static_cast<signed char>(c)) {}
+    template <std::same_as<char> T>
+    constexpr Integer(T c) : v_(static_cast<signed char>(c))
+    {
+    }
 
     // Real to Integer: truncate to 64 bits, keep the low 16 (40000.7 gives -25536). A value too
     // large for 64 bits, or a NaN, is the "Domain" fault.

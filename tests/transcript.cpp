@@ -21,7 +21,9 @@
 // (the arrow above is only this comment's, not part of the format). Inside
 // a block, \t is a tab, \r a carriage return, \\ a backslash and \xHH any byte. A case without
 // a stdin block gets no input, one without stderr expects none, one without status expects 0.
-// "<<< stdin closed" runs the program with its standard input closed instead.
+// "<<< stdin closed" runs the program with its standard input closed instead. Mind the blank
+// lines between cases: a blank line inside a block is an empty line of that stream, so end a
+// case with its ">>> status" line (which takes no block) before a separating blank line.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
