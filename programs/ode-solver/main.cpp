@@ -1,0 +1,40 @@
+// ode-solver: steps dy/dx = (y*y - x*x)/(y*y + x*x) by fourth-order Runge-Kutta from (x, y) to xn.
+#include <console>
+
+using namespace console;
+
+// The arguments arrive rounded to Reals; the slope goes back unrounded, to be multiplied by the
+// step before anything rounds it.
+Extended f(Real x, Real y)
+{
+    return (y * y - x * x) / (y * y + x * x);
+}
+
+int main()
+{
+    Real x0, y0, h, xn, k1, k2, k3, k4, k;
+
+    print("\nEnter the values of x,y,h,xn\n");
+    read("%f%f%f%f", x0, y0, h, xn);
+
+    // A step of zero, or one that leads away from xn, would step for ever.
+    if (x0 != xn && !(h > 0.0 && x0 < xn) && !(h < 0.0 && x0 > xn)) {
+        fail("the step never reaches xn");
+    }
+    while (x0 != xn) {
+        Real from = x0;
+        k1 = f(x0, y0) * h;
+        k2 = f(x0 + h / 2.0, y0 + k1 / 2.0) * h;
+        k3 = f(x0 + h / 2.0, y0 + k2 / 2.0) * h;
+        k4 = f(x0 + h, y0 + k3) * h;
+        k = ((((k2 + k3) * 2.0) + k1) + k4) / 6.0;
+        x0 = x0 + h;
+        y0 = y0 + k;
+        // A step too small to change x0 gets no nearer; one whose rounded sum passes over xn
+        // ends the stepping at the point just past it.
+        if (x0 == from) fail("the step never reaches xn");
+        if ((h > 0.0 && x0 > xn) || (h < 0.0 && x0 < xn)) break;
+    }
+
+    print("\nX=%f\tY=%f\n", x0, y0);
+}
