@@ -17,10 +17,10 @@ int main()
     print("\nEnter the values of x,y,h,xn\n");
     read("%f%f%f%f", x0, y0, h, xn);
 
-    // A step of zero, or one that leads away from xn, would step for ever.
-    if (x0 != xn && !(h > 0.0 && x0 < xn) && !(h < 0.0 && x0 > xn)) {
-        fail("the step never reaches xn");
-    }
+    // Unless x0 is already at xn, a step of zero or one that leads away from it would step
+    // for ever.
+    bool towards = (h > 0.0 && x0 < xn) || (h < 0.0 && x0 > xn);
+    if (x0 != xn && !towards) fail("the step never reaches xn");
     while (x0 != xn) {
         Real from = x0;
         k1 = f(x0, y0) * h;
