@@ -38,8 +38,24 @@ void format_does_not_match_its_arguments();
 void format_has_an_unknown_conversion();
 void read_format_takes_conversions_only();
 
-// Print conversions: %d with an optional width (%5d, %2d) takes an Integer, %f a Real, %c a
-// Character, %s a Text buffer; %% prints a percent sign; every other character stands as it is.
+// The argument a conversion letter takes: %d an Integer, %f a Real, %c a Character, %s a Text
+// buffer. Checks it against the next argument and counts it.
+consteval void check_conversion(char letter, const Kind* kinds, std::size_t count, std::size_t& used)
+{
+    Kind k = Kind::integer;
+    switch (letter) {
+    case 'd': k = Kind::integer; break;
+    case 'f': k = Kind::real; break;
+    case 'c': k = Kind::character; break;
+    case 's': k = Kind::text; break;
+    default: format_has_an_unknown_conversion();
+    }
+    if (used >= count || kinds[used] != k) format_does_not_match_its_arguments();
+    ++used;
+}
+
+// Print formats: conversions with an optional width for %d (%5d, %2d), %% for a percent sign,
+// and every other character as it stands.
 consteval void check_print_format(const char* f, const Kind* kinds, std::size_t count)
 {
     std::size_t used = 0;
@@ -52,42 +68,19 @@ consteval void check_print_format(const char* f, const Kind* kinds, std::size_t 
             width = true;
             ++p;
         }
-        Kind k;
-        switch (*p) {
-        case 'd': k = Kind::integer; break;
-        case 'f': k = Kind::real; break;
-        case 'c': k = Kind::character; break;
-        case 's': k = Kind::text; break;
-        default: format_has_an_unknown_conversion(); return;
-        }
-        if (width && k != Kind::integer) format_has_an_unknown_conversion();
-        if (used >= count || kinds[used] != k) format_does_not_match_its_arguments();
-        ++used;
+        if (width && *p != 'd') format_has_an_unknown_conversion();
+        check_conversion(*p, kinds, count, used);
     }
     if (used != count) format_does_not_match_its_arguments();
 }
 
-// Read formats are a run of conversions: %d into an Integer, %f into a Real, %c into a
-// Character, %s into a Text buffer.
+// Read formats are a run of conversions and nothing else.
 consteval void check_read_format(const char* f, const Kind* kinds, std::size_t count)
 {
     std::size_t used = 0;
-    for (const char* p = f; *p; ++p) {
-        if (*p != '%') {
-            read_format_takes_conversions_only();
-            return;
-        }
-        ++p;
-        Kind k;
-        switch (*p) {
-        case 'd': k = Kind::integer; break;
-        case 'f': k = Kind::real; break;
-        case 'c': k = Kind::character; break;
-        case 's': k = Kind::text; break;
-        default: format_has_an_unknown_conversion(); return;
-        }
-        if (used >= count || kinds[used] != k) format_does_not_match_its_arguments();
-        ++used;
+    for (const char* p = f; *p; p += 2) {
+        if (p[0] != '%') read_format_takes_conversions_only();
+        check_conversion(p[1], kinds, count, used);
     }
     if (used != count) format_does_not_match_its_arguments();
 }
