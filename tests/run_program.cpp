@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -34,19 +35,46 @@ double now()
 
 Result run_program(const char* program, const std::string& input, bool closed_input)
 {
+    Options options;
+    options.closed_input = closed_input;
+    return run_program(program, input, options);
+}
+
+Result run_program(const char* program, const std::string& input, const Options& options)
+{
+    const bool closed_input = options.closed_input;
+    const bool captured = options.output == Output::captured;
+    // Close-on-exec everywhere, so that a program started by another thread meanwhile does not
+    // keep this one's pipes open; dup2 clears the flag on the descriptors the program gets.
     int in[2], out[2], err[2];
-    if (pipe(in) || pipe(out) || pipe(err)) die("pipe");
+    if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) die("pipe");
+    const double start = now();
     pid_t pid = fork();
     if (pid < 0) die("fork");
     if (pid == 0) {
         if (closed_input) {
             close(0);
         } else {
-            dup2(in[0], 0);
+            dup2(options.input_fd >= 0 ? options.input_fd : in[0], 0);
         }
-        dup2(out[1], 1);
+        switch (options.output) {
+        case Output::captured: dup2(out[1], 1); break;
+        case Output::closed: close(1); break;
+        case Output::full_device: {
+            int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+            if (full < 0 || dup2(full, 1) < 0) _exit(127);
+            break;
+        }
+        case Output::broken_pipe: {
+            int unread[2];
+            if (pipe(unread) || dup2(unread[1], 1) < 0) _exit(127);
+            close(unread[0]);
+            close(unread[1]);
+            signal(SIGPIPE, SIG_DFL);
+            break;
+        }
+        }
         dup2(err[1], 2);
-        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
         execl(program, program, static_cast<char*>(nullptr));
         std::perror("exec");
         _exit(127);
@@ -58,13 +86,13 @@ Result run_program(const char* program, const std::string& input, bool closed_in
     Result r;
     std::size_t sent = 0;
     int to_child = in[1];
-    if (closed_input || input.empty()) {
+    if (closed_input || input.empty() || options.input_fd >= 0) {
         close(to_child);
         to_child = -1;
     }
-    bool out_open = true, err_open = true;
-    const double deadline = now() + 20.0;
-    const std::size_t limit = std::size_t{64} << 20;
+    bool out_open = captured, err_open = true;
+    const double deadline = start + options.time_limit;
+    const std::size_t limit = options.output_limit;
     while (out_open || err_open) {
         pollfd p[3];
         int n = 0;
@@ -74,7 +102,15 @@ Result run_program(const char* program, const std::string& input, bool closed_in
         double left = deadline - now();
         if (left <= 0 || r.out.size() > limit) {
             kill(pid, SIGKILL);
-            r.how = left <= 0 ? "timed out after 20 s" : "printed more than 64 MiB";
+            char what[64];
+            if (left <= 0) {
+                std::snprintf(what, sizeof what, "timed out after %g s", options.time_limit);
+            } else if (limit % (std::size_t{1} << 20) == 0) {
+                std::snprintf(what, sizeof what, "printed more than %zu MiB", limit >> 20);
+            } else {
+                std::snprintf(what, sizeof what, "printed more than %zu bytes", limit);
+            }
+            r.how = what;
             break;
         }
         if (poll(p, static_cast<nfds_t>(n), static_cast<int>(left * 1000) + 1) < 0) {
@@ -107,16 +143,19 @@ Result run_program(const char* program, const std::string& input, bool closed_in
     close(out[0]);
     close(err[0]);
     int st = 0;
-    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {}
+    rusage usage{};
+    while (wait4(pid, &st, 0, &usage) < 0 && errno == EINTR) {}
+    r.seconds = now() - start;
+    r.peak_kib = usage.ru_maxrss;
     if (r.how.empty()) {
         if (WIFEXITED(st)) {
             r.status = WEXITSTATUS(st);
         } else if (WIFSIGNALED(st)) {
+            r.signal = WTERMSIG(st);
             r.how = std::string("killed by signal ") + strsignal(WTERMSIG(st));
         }
     }
     return r;
 }
-
 
 } // namespace testing_support

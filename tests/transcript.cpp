@@ -2,28 +2,7 @@
 // input through a pipe, and compares standard output, standard error and exit status byte for
 // byte. A mismatch prints a line diff of the stream that differs.
 //
-// The table format:
-//
-//   # a comment (outside blocks)
-//   === the name of the case
-//   <<< stdin
-//   ab+
-//   2
-//   >>> stdout
-//   Enter the postfix expression
-//   :3\   <- the prompt ends without a newline
-//   >>> stderr
-//   >>> status 0
-//
-// A block runs from its header line to the next line that begins with "===", "<<<" or ">>>".
-// Each of its lines stands for its text and a newline; a line ending in a lone backslash stands
-// for its text alone, so the last line of an output without a final newline ends in a backslash
-// (the arrow above is only this comment's, not part of the format). Inside
-// a block, \t is a tab, \r a carriage return, \\ a backslash and \xHH any byte. A case without
-// a stdin block gets no input, one without stderr expects none, one without status expects 0.
-// "<<< stdin closed" runs the program with its standard input closed instead. Mind the blank
-// lines between cases: a blank line inside a block is an empty line of that stream, so end a
-// case with its ">>> status" line (which takes no block) before a separating blank line.
+// The table format is described in cases.hpp.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -31,126 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "cases.hpp"
 #include "run_program.hpp"
 
 #include <signal.h>
 
+using testing_support::Case;
 using testing_support::Result;
+using testing_support::read_cases;
 using testing_support::run_program;
 
 namespace {
-
-struct Case {
-    std::string name;
-    int line = 0;
-    std::string input, out, err;
-    int status = 0;
-    bool closed_input = false;
-};
-
-[[noreturn]] void die(const char* what, const std::string& detail)
-{
-    std::fprintf(stderr, "transcript: %s%s\n", what, detail.c_str());
-    std::exit(2);
-}
-
-int hex(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string unescape(const std::string& line, bool& newline, const std::string& where)
-{
-    std::string s;
-    newline = true;
-    for (std::size_t k = 0; k < line.size(); ++k) {
-        char c = line[k];
-        if (c != '\\') {
-            s += c;
-            continue;
-        }
-        if (k + 1 == line.size()) {
-            newline = false;
-            break;
-        }
-        char e = line[++k];
-        switch (e) {
-        case 't': s += '\t'; break;
-        case 'r': s += '\r'; break;
-        case 'n': s += '\n'; break;
-        case '\\': s += '\\'; break;
-        case 'x': {
-            int hi = k + 1 < line.size() ? hex(line[k + 1]) : -1;
-            int lo = k + 2 < line.size() ? hex(line[k + 2]) : -1;
-            if (hi < 0 || lo < 0) die("bad \\x escape at ", where);
-            s += static_cast<char>(hi * 16 + lo);
-            k += 2;
-            break;
-        }
-        default: die("unknown escape at ", where);
-        }
-    }
-    return s;
-}
-
-std::vector<Case> parse(const char* path)
-{
-    FILE* f = std::fopen(path, "r");
-    if (!f) die("cannot open ", path);
-    std::vector<Case> cases;
-    std::string* block = nullptr;
-    char* raw = nullptr;
-    std::size_t cap = 0;
-    int lineno = 0;
-    for (ssize_t n; (n = getline(&raw, &cap, f)) >= 0;) {
-        ++lineno;
-        std::string line(raw, static_cast<std::size_t>(n));
-        if (!line.empty() && line.back() == '\n') line.pop_back();
-        std::string where = std::string(path) + ":" + std::to_string(lineno);
-        if (line.rfind("===", 0) == 0) {
-            Case c;
-            c.name = line.substr(line.size() > 3 && line[3] == ' ' ? 4 : 3);
-            c.line = lineno;
-            cases.push_back(c);
-            block = nullptr;
-            continue;
-        }
-        if (line.rfind("<<<", 0) == 0 || line.rfind(">>>", 0) == 0) {
-            if (cases.empty()) die("block before the first case at ", where);
-            Case& c = cases.back();
-            std::string head = line.substr(4);
-            if (head == "stdin") {
-                block = &c.input;
-            } else if (head == "stdin closed") {
-                c.closed_input = true;
-                block = nullptr;
-            } else if (head == "stdout") {
-                block = &c.out;
-            } else if (head == "stderr") {
-                block = &c.err;
-            } else if (head.rfind("status ", 0) == 0) {
-                c.status = std::atoi(head.c_str() + 7);
-                block = nullptr;
-            } else {
-                die("unknown block at ", where);
-            }
-            continue;
-        }
-        if (!block) {
-            if (!line.empty() && line[0] != '#') die("text outside a block at ", where);
-            continue;
-        }
-        bool newline;
-        *block += unescape(line, newline, where);
-        if (newline) *block += '\n';
-    }
-    std::free(raw);
-    std::fclose(f);
-    return cases;
-}
 
 // A stream as the table would spell it, one line per line of text.
 std::vector<std::string> spelled(const std::string& s)
@@ -220,8 +90,11 @@ int main(int argc, char** argv)
         return 2;
     }
     signal(SIGPIPE, SIG_IGN);
-    std::vector<Case> cases = parse(argv[2]);
-    if (cases.empty()) die("no cases in ", argv[2]);
+    std::vector<Case> cases = read_cases(argv[2]);
+    if (cases.empty()) {
+        std::fprintf(stderr, "transcript: no cases in %s\n", argv[2]);
+        return 2;
+    }
     int passed = 0, failed = 0;
     for (const Case& c : cases) {
         Result r = run_program(argv[1], c.input, c.closed_input);

@@ -1,0 +1,32 @@
+// case-inputs CASES DIR: writes the standard input of each case of the transcript table CASES
+// to DIR/NNN, one file per distinct input, for a fuzzer to start from. Prints how many.
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "cases.hpp"
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: case-inputs CASES DIR\n");
+        return 2;
+    }
+    std::set<std::string> inputs;
+    for (const testing_support::Case& c : testing_support::read_cases(argv[1])) {
+        if (!c.closed_input) inputs.insert(c.input);
+    }
+    int n = 0;
+    for (const std::string& input : inputs) {
+        char path[4096];
+        std::snprintf(path, sizeof path, "%s/%03d", argv[2], n);
+        FILE* f = std::fopen(path, "wb");
+        if (!f || std::fwrite(input.data(), 1, input.size(), f) != input.size() || std::fclose(f)) {
+            std::perror(path);
+            return 1;
+        }
+        ++n;
+    }
+    std::printf("%d\n", n);
+    return 0;
+}

@@ -1,0 +1,198 @@
+// end_of_input BIN PROGRAMS NAME...: every program must end by itself, soon and in one of its
+// ways (status 0, a fault report with status 1 or 3, its own error with status 2), wherever its
+// input stops. Each case of each program's transcript table is run again on its input cut at
+// every line end (before and after the newline), one byte into each line and in the middle of
+// each line.
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include "cases.hpp"
+#include "run_program.hpp"
+
+using namespace testing_support;
+
+namespace {
+
+// A program that hangs never ends at all; one that ends takes a few milliseconds. The bound
+// leaves room for the slower sanitizer builds on a busy machine.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double time_bound = 3.0;
+#else
+constexpr double time_bound = 1.0;
+#endif
+
+struct Run {
+    std::string program, path;
+    const Case* c;
+    std::size_t cut;
+};
+
+std::vector<std::string> lines_of(const std::string& s)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < s.size()) {
+        std::size_t nl = s.find('\n', start);
+        std::size_t end = nl == std::string::npos ? s.size() : nl + 1;
+        lines.push_back(s.substr(start, end - start));
+        start = end;
+    }
+    return lines;
+}
+
+bool starts_with(const std::string& s, const std::string& prefix)
+{
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool is_math_report(const std::string& line)
+{
+    static const char* const names[] = {"log: ", "pow: ", "exp: "};
+    static const char* const kinds[] = {"DOMAIN", "SING", "OVERFLOW", "PLOSS"};
+    for (const char* n : names) {
+        for (const char* k : kinds) {
+            if (line == std::string(n) + k + " error\n") return true;
+        }
+    }
+    return false;
+}
+
+// What is wrong with the way the program ended, or "" when it ended in one of its ways.
+std::string judge(const std::string& name, const Result& r)
+{
+    if (!r.how.empty()) return "the program was " + r.how;
+    std::vector<std::string> err = lines_of(r.err);
+    std::string last = err.empty() ? "" : err.back();
+    bool earlier_ok = std::all_of(err.begin(), err.end() - (err.empty() ? 0 : 1), is_math_report);
+    switch (r.status) {
+    case 0:
+        if (!std::all_of(err.begin(), err.end(), is_math_report)) return "status 0 with " + r.err;
+        return "";
+    case 1:
+        if (!earlier_ok || (last != "Floating point error: Domain.\n" &&
+                            last != "Floating point error: Divide by 0.\n" &&
+                            last != "Floating point error: Overflow.\n")) {
+            return "status 1 without a floating-point fault report: " + r.err;
+        }
+        return "";
+    case 2:
+        if (!earlier_ok || !starts_with(last, name + ": ") || last.size() <= name.size() + 3) {
+            return "status 2 without the program's own error line: " + r.err;
+        }
+        return "";
+    case 3:
+        if (!earlier_ok || last != "Divide error\r\n") return "status 3 with " + r.err;
+        return "";
+    default: return "exit status " + std::to_string(r.status);
+    }
+}
+
+// Where to cut an input of n bytes: never at n itself, which is the case as it stands.
+std::vector<std::size_t> cuts(const std::string& input)
+{
+    std::set<std::size_t> at{0};
+    std::size_t start = 0;
+    for (const std::string& line : lines_of(input)) {
+        std::size_t text = line.size() - (line.back() == '\n' ? 1 : 0);
+        at.insert(start + text);    // the line without its newline
+        at.insert(start + line.size()); // after the newline
+        if (text >= 2) {
+            at.insert(start + 1);
+            at.insert(start + text / 2);
+        }
+        start += line.size();
+    }
+    at.erase(input.size());
+    return {at.begin(), at.end()};
+}
+
+std::string shown(const std::string& s)
+{
+    std::string t;
+    for (char c : s) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            t += "\\n";
+        } else if (c == '\\') {
+            t += "\\\\";
+        } else if (u < 32 || u >= 127) {
+            char hexed[8];
+            std::snprintf(hexed, sizeof hexed, "\\x%02x", u);
+            t += hexed;
+        } else {
+            t += c;
+        }
+    }
+    return t;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: end_of_input BIN PROGRAMS NAME...\n");
+        return 2;
+    }
+    signal(SIGPIPE, SIG_IGN);
+    const std::string bin = argv[1], programs = argv[2];
+    std::vector<std::vector<Case>> tables;
+    std::vector<Run> runs;
+    tables.reserve(static_cast<std::size_t>(argc));
+    int failed = 0;
+    for (int k = 3; k < argc; ++k) {
+        std::string name = argv[k], table = programs + "/" + name + "/cases.txt";
+        struct stat st;
+        if (stat(table.c_str(), &st) != 0) continue; // a program still without its table
+        std::string path = bin + "/" + name;
+        if (stat(path.c_str(), &st) != 0) {
+            std::printf("FAIL %s: not built\n", path.c_str());
+            ++failed;
+            continue;
+        }
+        tables.push_back(read_cases(table.c_str()));
+        for (const Case& c : tables.back()) {
+            if (c.closed_input) continue;
+            for (std::size_t cut : cuts(c.input)) runs.push_back({name, path, &c, cut});
+        }
+    }
+
+    std::atomic<std::size_t> next{0};
+    std::atomic<int> passed{0};
+    std::mutex report;
+    auto work = [&] {
+        for (std::size_t k; (k = next++) < runs.size();) {
+            const Run& run = runs[k];
+            Options options;
+            options.time_limit = time_bound;
+            Result r = run_program(run.path.c_str(), run.c->input.substr(0, run.cut), options);
+            std::string wrong = judge(run.program, r);
+            if (wrong.empty()) {
+                ++passed;
+                continue;
+            }
+            std::lock_guard<std::mutex> lock(report);
+            ++failed;
+            std::printf("FAIL %s, case \"%s\" (line %d), input cut at byte %zu: %s\n  input: %s\n",
+                        run.program.c_str(), run.c->name.c_str(), run.c->line, run.cut,
+                        wrong.c_str(), shown(run.c->input.substr(0, run.cut)).c_str());
+        }
+    };
+    unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::vector<std::thread> pool;
+    for (unsigned k = 0; k < workers; ++k) pool.emplace_back(work);
+    for (std::thread& t : pool) t.join();
+
+    std::printf("%zu programs, %zu cut inputs\n", tables.size(), runs.size());
+    std::printf("%d passed, %d failed\n", passed.load(), failed);
+    return failed == 0 && !runs.empty() ? 0 : 1;
+}
