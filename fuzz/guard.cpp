@@ -16,6 +16,9 @@ ssize_t __real_write(int fd, const void* p, size_t n);
 
 namespace {
 
+size_t limit = 0;
+size_t written = 0;
+
 [[noreturn]] void finding(const char* what)
 {
     __real_write(2, what, std::strlen(what));
@@ -24,13 +27,14 @@ namespace {
 
 } // namespace
 
+// The limit is read at the first write into plain statics, so that the guard needs nothing of
+// the C++ run-time library.
 ssize_t __wrap_write(int fd, const void* p, size_t n)
 {
-    static const size_t limit = [] {
+    if (limit == 0) {
         const char* text = std::getenv("FUZZ_OUTPUT_LIMIT");
-        return text ? std::strtoull(text, nullptr, 10) : size_t{4} << 20;
-    }();
-    static size_t written = 0;
+        limit = text ? std::strtoull(text, nullptr, 10) : size_t{4} << 20;
+    }
     if (fd == 1 || fd == 2) {
         written += n;
         if (written > limit) finding("fuzz guard: output beyond its bound\n");
