@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <set>
 #include <string>
@@ -23,12 +24,14 @@ using namespace testing_support;
 namespace {
 
 // A program that hangs never ends at all; one that ends takes a few milliseconds. The bound
-// leaves room for the slower sanitizer builds on a busy machine.
+// leaves room for the slower sanitizer builds on a busy machine, and for an emulator that runs
+// the programs of a cross build (CONSOLE_TEST_EMULATOR).
 #if defined(__SANITIZE_ADDRESS__)
-constexpr double time_bound = 3.0;
+constexpr double native_time_bound = 3.0;
 #else
-constexpr double time_bound = 1.0;
+constexpr double native_time_bound = 1.0;
 #endif
+constexpr double emulated_time_bound = 10.0;
 
 struct Run {
     std::string program, path;
@@ -166,6 +169,8 @@ int main(int argc, char** argv)
         }
     }
 
+    const double time_bound =
+        std::getenv("CONSOLE_TEST_EMULATOR") ? emulated_time_bound : native_time_bound;
     std::atomic<std::size_t> next{0};
     std::atomic<int> passed{0};
     std::mutex report;
