@@ -1,0 +1,59 @@
+#!/bin/sh
+# install.sh CMAKE BUILD PREFIX NAME...: installs the build tree BUILD into PREFIX, which lies
+# inside it, and checks that exactly the programs NAME... and their manual pages are there,
+# and that the installed programs ignore any arguments given to them.
+set -u
+cmake=$1 build=$2 prefix=$3
+shift 3
+
+case $prefix in
+"$build"/*) ;;
+*) echo "install.sh: $prefix is not inside the build tree $build"; exit 2 ;;
+esac
+rm -rf "$prefix"
+# DESTDIR would send the files elsewhere.
+if ! env -u DESTDIR "$cmake" --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1; then
+    cat "$prefix.log"
+    echo "install.sh: cmake --install failed"
+    exit 1
+fi
+
+passed=0 failed=0
+check() { # check WHAT CONDITION...
+    check_what=$1
+    shift
+    if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $check_what"; fi
+}
+
+expected=$(mktemp) installed=$(mktemp) out1=$(mktemp) out2=$(mktemp)
+trap 'rm -f "$expected" "$installed" "$out1" "$out2"' EXIT
+{
+    for name in "$@"; do
+        echo "bin/$name"
+        echo "share/man/man1/$name.1"
+    done
+    echo "share/man/man7/console-course.7"
+} | LC_ALL=C sort >"$expected"
+(cd "$prefix" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort) >"$installed"
+same_files() {
+    cmp -s "$expected" "$installed" || { diff "$expected" "$installed" | sed 's/^/  /'; false; }
+}
+check "the installed files are the programs and their pages (< expected, > installed)" same_files
+
+# The same answers, with and without arguments: out and err, then the exit status.
+session() { # session FILE PROGRAM [ARGUMENT...]
+    file=$1
+    shift
+    printf '1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\n' | "$@" >"$file" 2>&1
+    echo "exit status $?" >>"$file"
+}
+for name in "$@"; do
+    program=$prefix/bin/$name
+    check "$name is installed as a program" test -x "$program"
+    session "$out1" "$program"
+    session "$out2" "$program" --help --version -v 1 2
+    check "$name ignores its arguments" cmp -s "$out1" "$out2"
+done
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,76 @@
+#!/bin/sh
+# install_pages.sh PREFIX SOURCE NAME...: renders each installed manual page under PREFIX with
+# man, on a UTF-8 terminal and on a plain ASCII one, and checks that groff has nothing to warn
+# about, that the page has its sections, fits 80 columns and needs nothing but ASCII on a plain
+# terminal, and that its NAME line is the program's first line in SOURCE/programs/NAME/main.cpp
+# (what ./run lists).
+set -u
+prefix=$1 src=$2
+shift 2
+
+if ! command -v man >/dev/null 2>&1; then
+    echo "skipped: man is not installed (the Debian package man-db has it)"
+    exit 77
+fi
+
+passed=0 failed=0
+check() { # check WHAT CONDITION...
+    check_what=$1
+    shift
+    if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $check_what"; fi
+}
+
+out=$(mktemp) err=$(mktemp)
+trap 'rm -f "$out" "$err"' EXIT
+
+# render PAGE LOCALE: the page as man shows it on a terminal 80 columns wide, into $out,
+# with what man and groff say on standard error into $err.
+render() {
+    LC_ALL=$2 MANWIDTH=80 MANPAGER=cat man --warnings=w -l "$1" >"$out" 2>"$err"
+}
+quiet() { [ ! -s "$err" ] || { sed 's/^/  /' "$err"; false; }; }
+has_sections() {
+    for section in "$@"; do
+        grep -q "^$section\$" "$out" || { echo "  no section $section"; return 1; }
+    done
+}
+fits() { awk 'length($0) > 80 { print "  " length($0) " columns: " $0; bad = 1 } END { exit bad }' "$out"; }
+ascii() { ! LC_ALL=C grep -n '[^ -~]' "$out" | sed 's/^/  /' | grep .; }
+
+# page PATH WHAT SECTION...: the checks of one page.
+page() {
+    page_path=$1 page_what=$2
+    shift 2
+    for locale in C.UTF-8 C; do
+        render "$page_path" "$locale"
+        status=$?
+        check "$page_what renders ($locale)" [ "$status" -eq 0 ]
+        check "$page_what renders without warnings ($locale)" quiet
+        check "$page_what has its sections ($locale)" has_sections "$@"
+    done
+    # The last rendering is the plain terminal's.
+    check "$page_what fits 80 columns" fits
+    check "$page_what is plain ASCII on a plain terminal" ascii
+}
+
+for name in "$@"; do
+    path=$prefix/share/man/man1/$name.1
+    page "$path" "$name(1)" NAME SYNOPSIS DESCRIPTION "EXIT STATUS" EXAMPLES "SEE ALSO"
+    if command -v lexgrog >/dev/null 2>&1; then
+        # "// NAME: what it does." is listed by whatis as "NAME - what it does".
+        line=$(head -n 1 "$src/programs/$name/main.cpp" | sed -e 's|^// ||' -e 's|: | - |' -e 's|\.$||')
+        shown=$(LC_ALL=C.UTF-8 lexgrog "$path" | sed -e 's|^[^:]*: "||' -e 's|"$||')
+        same_name() { [ "$shown" = "$line" ] || { echo "  whatis: $shown"; echo "  main.cpp: $line"; false; }; }
+        check "$name(1)'s NAME line is its main.cpp's first line" same_name
+    fi
+done
+page "$prefix/share/man/man7/console-course.7" "console-course(7)" \
+    NAME DESCRIPTION PROGRAMS "ARITHMETIC FAULTS" "BAD INPUT" "EXIT STATUS" "SEE ALSO"
+# The overview lists every program.
+for name in "$@"; do
+    listed() { grep -q "^ *$name(1)\$" "$out"; }
+    check "console-course(7) lists $name" listed
+done
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,76 @@
+#!/bin/sh
+# package.sh CPACK BUILD OUT VERSION NAME...: builds the Debian package of the build tree BUILD
+# into OUT, inside it, lists its contents, and checks its name, version and dependencies, that
+# it holds exactly the programs NAME... and their manual pages under /usr, and that these are
+# the files the build made.
+set -u
+cpack=$1 build=$2 dir=$3 version=$4
+shift 4
+
+case $dir in
+"$build"/*) ;;
+*) echo "package.sh: $dir is not inside the build tree $build"; exit 2 ;;
+esac
+if ! command -v dpkg-deb >/dev/null 2>&1; then
+    echo "skipped: dpkg-deb is not installed (the Debian package dpkg has it)"
+    exit 77
+fi
+rm -rf "$dir"
+mkdir -p "$dir"
+if ! env -u DESTDIR "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$dir" >"$dir/cpack.log" 2>&1; then
+    cat "$dir/cpack.log"
+    echo "package.sh: cpack failed"
+    exit 1
+fi
+
+passed=0 failed=0
+check() { # check WHAT CONDITION...
+    check_what=$1
+    shift
+    if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $check_what"; fi
+}
+
+count=$(find "$dir" -maxdepth 1 -name '*.deb' | wc -l)
+check "cpack made one package" [ "$count" -eq 1 ]
+[ "$count" -eq 1 ] || { echo "$passed passed, $failed failed"; exit 1; }
+deb=$(find "$dir" -maxdepth 1 -name '*.deb')
+arch=$(dpkg --print-architecture 2>/dev/null || echo unknown)
+
+echo "$(basename "$deb"):"
+dpkg-deb -c "$deb" | sed 's/^/  /'
+
+field() { dpkg-deb -f "$deb" "$1"; }
+is() { [ "$1" = "$2" ] || { echo "  \"$1\", not \"$2\""; false; }; }
+check "the package's file name" is "$(basename "$deb")" "console-course_${version}_$arch.deb"
+check "the package's name" is "$(field Package)" console-course
+check "the package's version" is "$(field Version)" "$version"
+needs_libc() { field Depends | grep -q 'libc6'; }
+check "the package depends on the C library" needs_libc
+
+expected=$(mktemp) packed=$(mktemp)
+trap 'rm -f "$expected" "$packed"' EXIT
+{
+    for name in "$@"; do
+        echo "-rwxr-xr-x ./usr/bin/$name"
+        echo "-rw-r--r-- ./usr/share/man/man1/$name.1"
+    done
+    echo "-rw-r--r-- ./usr/share/man/man7/console-course.7"
+} | LC_ALL=C sort >"$expected"
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $6 }' | LC_ALL=C sort >"$packed"
+same_files() {
+    cmp -s "$expected" "$packed" || { diff "$expected" "$packed" | sed 's/^/  /'; false; }
+}
+check "the package holds the programs and their pages (< expected, > packed)" same_files
+
+root=$dir/root
+dpkg-deb -x "$deb" "$root"
+for name in "$@"; do
+    check "the package's $name is the one built" cmp -s "$root/usr/bin/$name" "$build/bin/$name"
+    check "the package's $name(1) is the one made" \
+        cmp -s "$root/usr/share/man/man1/$name.1" "$build/man/man1/$name.1"
+done
+check "the package's console-course(7) is the one made" \
+    cmp -s "$root/usr/share/man/man7/console-course.7" "$build/man/man7/console-course.7"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
