@@ -6,6 +6,12 @@
 
 #include "integer.hpp"
 
+#if CONSOLE_SOFT_EXTENDED
+#include "soft_extended.hpp"
+#else
+#include <limits>
+#endif
+
 namespace console {
 
 namespace detail {
@@ -16,9 +22,17 @@ enum class FpKind { domain, divide_by_zero, overflow };
 [[noreturn]] void fp_fault(FpKind kind);
 
 // The x87 register format that every Real expression is evaluated in: 64-bit significand,
-// 15-bit exponent, round to nearest even. On x86 this is the hardware's long double; the rest
-// of the library names it only through this alias.
+// 15-bit exponent, round to nearest even. On x86 this is the hardware's long double; where the
+// compiler's long double is another format (or to check the software on x86), it is
+// SoftExtended, the same format computed in integer arithmetic, so that every machine prints
+// the same digits. The rest of the library names it only through this alias.
+#if CONSOLE_SOFT_EXTENDED
+using extended_raw = SoftExtended;
+#else
+static_assert(std::numeric_limits<long double>::digits == 64 && std::numeric_limits<long double>::max_exponent == 16384,
+              "this compiler's long double is not the x87 format: configure with CONSOLE_SOFT_EXTENDED=ON");
 using extended_raw = long double;
+#endif
 
 } // namespace detail
 
@@ -48,8 +62,13 @@ private:
 
 namespace detail {
 
+#if CONSOLE_SOFT_EXTENDED
+constexpr bool is_nan(extended_raw x) { return x.is_nan(); }
+constexpr bool is_finite(extended_raw x) { return x.is_finite(); }
+#else
 constexpr bool is_nan(extended_raw x) { return x != x; }
 constexpr bool is_finite(extended_raw x) { return __builtin_isfinite(x); }
+#endif
 
 // Decides the fault of an operation whose result is not finite; returns when there is none.
 constexpr void check(extended_raw result, extended_raw a, extended_raw b)

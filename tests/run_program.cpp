@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -44,6 +45,25 @@ Result run_program(const char* program, const std::string& input, const Options&
 {
     const bool closed_input = options.closed_input;
     const bool captured = options.output == Output::captured;
+    // A cross build runs each program through an emulator: CONSOLE_TEST_EMULATOR holds its
+    // command line, words separated by blanks, and the program's path follows it.
+    std::vector<std::string> words;
+    if (const char* emulator = std::getenv("CONSOLE_TEST_EMULATOR")) {
+        std::string word;
+        for (const char* c = emulator;; ++c) {
+            if (*c != ' ' && *c != '\0') {
+                word += *c;
+                continue;
+            }
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+            if (*c == '\0') break;
+        }
+    }
+    std::vector<char*> args;
+    for (std::string& w : words) args.push_back(w.data());
+    args.push_back(const_cast<char*>(program));
+    args.push_back(nullptr);
     // Close-on-exec everywhere, so that a program started by another thread meanwhile does not
     // keep this one's pipes open; dup2 clears the flag on the descriptors the program gets.
     int in[2], out[2], err[2];
@@ -75,7 +95,11 @@ Result run_program(const char* program, const std::string& input, const Options&
         }
         }
         dup2(err[1], 2);
-        execl(program, program, static_cast<char*>(nullptr));
+        if (words.empty()) {
+            execl(program, program, static_cast<char*>(nullptr));
+        } else {
+            execvp(args[0], args.data());
+        }
         std::perror("exec");
         _exit(127);
     }

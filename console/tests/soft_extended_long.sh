@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The long differential run of the software extended type against this machine's x87 hardware:
+# OPERATIONS random operations in all (default one billion), shared among JOBS processes (default
+# one per core), each with a seed of its own.
+#
+#   console/tests/soft_extended_long.sh [OPERATIONS [JOBS]]
+#
+# Builds soft_extended_diff in build/soft-long (or $BUILD_DIR) first. SEED (default 1) picks
+# another set of seeds.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${BUILD_DIR:-$root/build/soft-long}
+operations=${1:-1000000000}
+jobs=${2:-$(nproc)}
+seed=${SEED:-1}
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target soft_extended_diff >/dev/null
+
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+each=$(( (operations + jobs - 1) / jobs ))
+start=$(date +%s)
+pids=()
+for k in $(seq 1 "$jobs"); do
+    "$build/tools/soft_extended_diff" "$each" "$(( 1000003 * k + seed ))" >"$logs/$k" &
+    pids+=($!)
+done
+for pid in "${pids[@]}"; do wait "$pid" || true; done
+elapsed=$(( $(date +%s) - start ))
+
+passed=0
+failed=0
+for k in $(seq 1 "$jobs"); do
+    line=$(grep -E '^soft_extended: [0-9]+ passed, [0-9]+ failed$' "$logs/$k" || echo "soft_extended: 0 passed, $each failed")
+    read -r p f <<<"$(sed -E 's/^soft_extended: ([0-9]+) passed, ([0-9]+) failed$/\1 \2/' <<<"$line")"
+    passed=$(( passed + p ))
+    failed=$(( failed + f ))
+    grep -A2 '^mismatch' "$logs/$k" | head -30 || true
+done
+echo "$jobs processes, $(( each * jobs )) operations, ${elapsed} s"
+echo "soft_extended: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
