@@ -15,7 +15,7 @@ namespace console::detail {
 
 Output out;
 Input in;
-int err_fd = 2;
+int in_fd = 0, out_fd = 1, err_fd = 2;
 
 namespace {
 
@@ -48,7 +48,7 @@ bool write_fully(int fd, const char* p, std::size_t n)
 
 void write_output(const char* p, std::size_t n)
 {
-    if (!write_fully(out.fd, p, n)) write_failed(errno);
+    if (!write_fully(out_fd, p, n)) write_failed(errno);
 }
 
 void append(char* line, std::size_t& len, std::size_t cap, const char* s)
@@ -103,20 +103,31 @@ void flush_committed()
     out.len = rest;
 }
 
-void put(const char* p, std::size_t n)
+namespace {
+
+// Text that fits in the buffer; a newline in it commits everything up to it.
+void append_to_buffer(const char* p, std::size_t n)
 {
-    if (n > buffer_size - out.len) {
-        flush_all();
-        if (n > buffer_size) {
-            write_output(p, n);
-            return;
-        }
-    }
     std::memcpy(out.buf + out.len, p, n);
     if (const void* nl = memrchr(p, '\n', n)) {
         out.committed = out.len + static_cast<std::size_t>(static_cast<const char*>(nl) - p) + 1;
     }
     out.len += n;
+}
+
+} // namespace
+
+void put(const char* p, std::size_t n)
+{
+    // The buffer is filled to its last byte before it is written.
+    while (n > buffer_size - out.len) {
+        std::size_t room = buffer_size - out.len;
+        append_to_buffer(p, room);
+        flush_all();
+        p += room;
+        n -= room;
+    }
+    append_to_buffer(p, n);
 }
 
 int peek_slow(std::size_t k)
@@ -131,16 +142,16 @@ int peek_slow(std::size_t k)
         // The program is about to wait for the user only if nothing is waiting in the input;
         // then, and only then, what it printed must be on the screen first.
         if (out.len > 0) {
-            pollfd p{in.fd, POLLIN, 0};
+            pollfd p{in_fd, POLLIN, 0};
             if (poll(&p, 1, 0) == 0) flush_all();
         }
-        ssize_t r = ::read(in.fd, in.buf + in.len, buffer_size - in.len);
+        ssize_t r = ::read(in_fd, in.buf + in.len, sizeof in.buf - in.len);
         if (r > 0) {
             in.len += static_cast<std::size_t>(r);
         } else if (r < 0 && errno == EINTR) {
             continue;
         } else if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            wait_until(in.fd, POLLIN);
+            wait_until(in_fd, POLLIN);
         } else {
             in.eof = true; // the end of the input, or an input that cannot be read
         }
@@ -148,13 +159,13 @@ int peek_slow(std::size_t k)
     return static_cast<unsigned char>(in.buf[k]);
 }
 
-void use_descriptors(int in_fd, int out_fd, int error_fd)
+void use_descriptors(int input_fd, int output_fd, int error_fd)
 {
     out.len = out.committed = 0;
-    out.fd = out_fd;
+    out_fd = output_fd;
     in.pos = in.len = 0;
     in.eof = false;
-    in.fd = in_fd;
+    in_fd = input_fd;
     err_fd = error_fd;
 }
 

@@ -15,27 +15,33 @@ inline constexpr std::size_t buffer_size = 1 << 16;
 // (everything up to the last newline, and everything printed before the last read). Committed
 // text is what a fault report keeps. The buffer is written only when the input must be refilled
 // and nothing is waiting there (the program is about to wait for the user), when it is full,
-// before anything goes to the standard error, and at the end.
+// before anything goes to the standard error, and at the end. A full buffer is written whole,
+// so that output piped on without waits takes one write per 64 KiB.
+//
+// Both buffers start out all zero, with no constructor to run at start-up, and their counters
+// come first, on the page that their first characters share.
 struct Output {
+    std::size_t len;
+    std::size_t committed;
     char buf[buffer_size];
-    std::size_t len = 0;
-    std::size_t committed = 0;
-    int fd = 1;
 };
 
 // Standard input, read in blocks; a read call looks ahead a few characters at most, so a
-// conversion that fails can leave its text unread.
+// conversion that fails can leave its text unread. The characters looked at but not yet passed
+// over are kept when the buffer is refilled; the room beyond the 64 KiB for them lets every
+// refill ask for 64 KiB, one read per 64 KiB of piped input.
+inline constexpr std::size_t lookahead = 64;
+
 struct Input {
-    char buf[buffer_size];
-    std::size_t pos = 0;
-    std::size_t len = 0;
-    bool eof = false;
-    int fd = 0;
+    std::size_t pos;
+    std::size_t len;
+    bool eof;
+    char buf[buffer_size + lookahead];
 };
 
 extern Output out;
 extern Input in;
-extern int err_fd;
+extern int in_fd, out_fd, err_fd;
 
 void put(const char* p, std::size_t n);
 void flush_all();
@@ -47,7 +53,7 @@ inline void begin_read() { out.committed = out.len; }
 
 int peek_slow(std::size_t k);
 
-// The character k places ahead, or -1 at the end of the input.
+// The character k places ahead (k below lookahead), or -1 at the end of the input.
 inline int peek(std::size_t k = 0)
 {
     if (in.pos + k < in.len) return static_cast<unsigned char>(in.buf[in.pos + k]);
@@ -72,6 +78,6 @@ void math_report(const char* function, const char* kind);
 [[noreturn]] void fail_with(const char* message, const char* detail, std::size_t detail_len);
 
 // For tests and fuzzing: point the streams at other descriptors and empty both buffers.
-void use_descriptors(int in_fd, int out_fd, int error_fd);
+void use_descriptors(int input_fd, int output_fd, int error_fd);
 
 } // namespace console::detail
