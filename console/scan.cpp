@@ -1,4 +1,5 @@
 // Formatted reading: %d, %f, %c and %s, in the manner of the course's scanf.
+#include <cfloat>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,42 @@ Scan::Outcome read_integer(Integer& target)
     if (negative) v = static_cast<std::uint16_t>(0u - v);
     target = wrap_low16(v);
     return Scan::complete;
+}
+
+// Whether float operations round to single precision, with no wider intermediate.
+constexpr bool exact_float_arithmetic = FLT_EVAL_METHOD == 0;
+
+// 10^0 to 10^10, all exact in single precision (5^10 is below 2^24).
+constexpr float powers_of_ten[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                   1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+// A number as people type it, such as 47.13, correctly rounded, or -1 when it is not short:
+// its digits and the power of ten are both exact in single precision, so that one
+// multiplication or division rounds the value once, correctly.
+float short_decimal(const char* text, int n, long long scale)
+{
+    if (!exact_float_arithmetic || n > 8 || scale < -10 || scale > 10) return -1;
+    std::uint32_t digits = 0;
+    for (int d = 0; d < n; ++d) digits = digits * 10u + static_cast<std::uint32_t>(text[d] - '0');
+    if (digits > (1u << 24)) return -1;
+    float m = static_cast<float>(digits);
+    return scale < 0 ? m / powers_of_ten[-scale] : m * powers_of_ten[scale];
+}
+
+// "e" and the exponent, with its NUL, behind the digits of a number for strtof.
+void append_exponent(char* p, long long e)
+{
+    *p++ = 'e';
+    if (e < 0) {
+        *p++ = '-';
+        e = -e;
+    }
+    char digits[24];
+    int k = 0;
+    do digits[k++] = static_cast<char>('0' + e % 10);
+    while ((e /= 10) != 0);
+    while (k > 0) *p++ = digits[--k];
+    *p = '\0';
 }
 
 // %f: an optional sign, digits with an optional point and fraction, an optional exponent,
@@ -82,14 +119,15 @@ Scan::Outcome read_real(Real& target)
     }
 
     float v = 0.0f;
-    if (n > 0) {
+    if (n > 0) v = short_decimal(text, n, scale);
+    if (v < 0) {
         if (sticky) {
             text[n++] = '1';
             --scale;
         }
         if (scale > 99999) scale = 99999;
         if (scale < -99999) scale = -99999;
-        std::snprintf(text + n, 32, "e%lld", scale);
+        append_exponent(text + n, scale);
         v = std::strtof(text, nullptr);
     }
     if (negative) v = -v;
