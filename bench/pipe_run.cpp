@@ -8,10 +8,10 @@
 // The input is in the pipe, whole, before the command starts, when the pipe can be made large
 // enough; otherwise it is written while the command runs. Without --repeat, the command runs
 // (R times), its output goes to FILE (or is dropped) and its exit status is pipe-run's. With
-// --repeat, each command's R runs are timed one after another and summed, from the start of
-// each run to its end with its output read; the commands take turns, K times, so that a change
-// of the machine's speed meets them alike; and the median of each command's K sums is printed
-// in seconds, one line per command.
+// --repeat, each command runs R times, each run timed from its start to its end with its output
+// read, and the times are summed; the commands take turns run by run, so that a change of the
+// machine's speed meets them alike. That is done K times, and the median of each command's K
+// sums is printed in seconds, one line per command.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -206,19 +206,19 @@ int main(int argc, char** argv)
 
     std::vector<std::vector<double>> sums(commands.size());
     for (long k = 0; k < repeat; ++k) {
-        for (std::size_t c = 0; c < commands.size(); ++c) {
-            double sum = 0;
-            for (long r = 0; r < runs; ++r) {
+        std::vector<double> sum(commands.size());
+        for (long r = 0; r < runs; ++r) {
+            for (std::size_t c = 0; c < commands.size(); ++c) {
                 Run one = run_once(input, commands[c], nullptr);
                 if (exit_code(one.status) != 0) {
                     std::fprintf(stderr, "pipe-run: %s ended with status %d\n", commands[c][0],
                                  exit_code(one.status));
                     return 1;
                 }
-                sum += one.seconds;
+                sum[c] += one.seconds;
             }
-            sums[c].push_back(sum);
         }
+        for (std::size_t c = 0; c < commands.size(); ++c) sums[c].push_back(sum[c]);
     }
     for (auto& s : sums) {
         std::sort(s.begin(), s.end());
