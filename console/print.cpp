@@ -82,13 +82,18 @@ void put_fixed6(float f)
 
 void vprint(const char* f, const PrintArg* args)
 {
+    // The text between conversions goes out as whole runs; most formats are nothing but text.
     const char* run = f;
-    for (const char* c = f; *c; ++c) {
-        if (*c != '%') continue;
-        put(run, static_cast<std::size_t>(c - run));
+    const char* from = f;
+    for (;;) {
+        const char* c = strchrnul(from, '%');
+        if (c > run) put(run, static_cast<std::size_t>(c - run));
+        if (*c == '\0') return;
         ++c;
         if (*c == '%') {
+            // "%%": the second percent sign begins the next run.
             run = c;
+            from = c + 1;
             continue;
         }
         int width = 0;
@@ -100,10 +105,8 @@ void vprint(const char* f, const PrintArg* args)
         case 'c': put(&a.character, 1); break;
         case 's': put(a.text, strnlen(a.text, static_cast<std::size_t>(a.capacity))); break;
         }
-        run = c + 1;
+        run = from = c + 1;
     }
-    std::size_t n = std::strlen(run);
-    if (n > 0) put(run, n);
 }
 
 } // namespace console::detail
