@@ -105,12 +105,21 @@ void flush_committed()
 
 namespace {
 
-// Text that fits in the buffer; a newline in it commits everything up to it.
+// Text that fits in the buffer; a newline in it commits everything up to it. A number or a
+// short piece of a format is copied a character at a time, which is quicker than two calls.
 void append_to_buffer(const char* p, std::size_t n)
 {
-    std::memcpy(out.buf + out.len, p, n);
-    if (const void* nl = memrchr(p, '\n', n)) {
-        out.committed = out.len + static_cast<std::size_t>(static_cast<const char*>(nl) - p) + 1;
+    char* to = out.buf + out.len;
+    if (n <= 16) {
+        for (std::size_t k = 0; k < n; ++k) {
+            to[k] = p[k];
+            if (p[k] == '\n') out.committed = out.len + k + 1;
+        }
+    } else {
+        std::memcpy(to, p, n);
+        if (const void* nl = memrchr(p, '\n', n)) {
+            out.committed = out.len + static_cast<std::size_t>(static_cast<const char*>(nl) - p) + 1;
+        }
     }
     out.len += n;
 }
