@@ -128,15 +128,23 @@ void append_to_buffer(const char* p, std::size_t n)
 
 void put(const char* p, std::size_t n)
 {
-    // The buffer is filled to its last byte before it is written.
-    while (n > buffer_size - out.len) {
-        std::size_t room = buffer_size - out.len;
-        append_to_buffer(p, room);
+    if (n > sizeof out.buf - out.len) {
+        // An unfinished line longer than the room kept for it goes out as it stands.
         flush_all();
-        p += room;
-        n -= room;
+        if (n > sizeof out.buf) {
+            write_output(p, n);
+            return;
+        }
     }
     append_to_buffer(p, n);
+    // A whole block of committed text is written as soon as there is one; the text behind it
+    // moves to the front.
+    while (out.committed >= buffer_size) {
+        write_output(out.buf, buffer_size);
+        out.len -= buffer_size;
+        out.committed -= buffer_size;
+        std::memmove(out.buf, out.buf + buffer_size, out.len);
+    }
 }
 
 int peek_slow(std::size_t k)

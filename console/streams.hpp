@@ -14,16 +14,18 @@ inline constexpr std::size_t buffer_size = 1 << 16;
 // but without a system call per line: the buffer keeps a mark of the text that is committed
 // (everything up to the last newline, and everything printed before the last read). Committed
 // text is what a fault report keeps. The buffer is written only when the input must be refilled
-// and nothing is waiting there (the program is about to wait for the user), when it is full,
-// before anything goes to the standard error, and at the end. A full buffer is written whole,
-// so that output piped on without waits takes one write per 64 KiB.
+// and nothing is waiting there (the program is about to wait for the user), when it holds a
+// block of 64 KiB of committed text, before anything goes to the standard error, and at the
+// end. Written a block at a time, output piped on without waits takes one write per 64 KiB; the
+// room beyond the block holds the line being printed, which a fault would drop, up to 64 KiB
+// more.
 //
 // Both buffers start out all zero, with no constructor to run at start-up, and their counters
 // come first, on the page that their first characters share.
 struct Output {
     std::size_t len;
     std::size_t committed;
-    char buf[buffer_size];
+    char buf[2 * buffer_size];
 };
 
 // Standard input, read in blocks; a read call looks ahead a few characters at most, so a
