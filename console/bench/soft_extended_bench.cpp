@@ -1,5 +1,7 @@
 // The software extended type against the hardware's long double: + * / and the store to a
-// single, each over a small table of operands so that nothing folds away.
+// single. Two shapes for each operation: independent operations over a table of operands
+// (throughput, the result written out each time), and a chain in which each result is the next
+// operand (latency).
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -12,9 +14,11 @@ namespace {
 
 constexpr std::size_t n = 256;
 
+// Operands of assorted magnitudes, and factors that alternate between y and 1/y with signs
+// that alternate too, so that a chain of products, quotients or sums stays in range.
 template <class T>
 struct Operands {
-    T a[n], b[n];
+    T a[n], b[n], factor[n], step[n];
     Operands()
     {
         double x = 0.7134, y = 1.3171;
@@ -24,13 +28,26 @@ struct Operands {
             a[i] = T(x * 1e3);
             b[i] = T(y);
         }
+        for (std::size_t i = 0; i < n; i += 2) {
+            factor[i] = b[i];
+            factor[i + 1] = T(1.0) / b[i];
+            step[i] = a[i];
+            step[i + 1] = -a[i];
+        }
     }
 };
 
-template <class T, class Op>
-void run(benchmark::State& state, Op op)
+template <class T>
+const Operands<T>& operands()
 {
     static const Operands<T> v;
+    return v;
+}
+
+template <class T, class Op>
+void throughput(benchmark::State& state, Op op)
+{
+    const Operands<T>& v = operands<T>();
     std::size_t i = 0;
     for (auto _ : state) {
         auto r = op(v.a[i], v.b[i]);
@@ -39,11 +56,26 @@ void run(benchmark::State& state, Op op)
     }
 }
 
-template <class T> void add(benchmark::State& s) { run<T>(s, [](T a, T b) { return a + b; }); }
-template <class T> void multiply(benchmark::State& s) { run<T>(s, [](T a, T b) { return a * b; }); }
-template <class T> void divide(benchmark::State& s) { run<T>(s, [](T a, T b) { return a / b; }); }
-template <class T> void store(benchmark::State& s) { run<T>(s, [](T a, T b) { return static_cast<float>(a / b); }); }
-template <class T> void store_only(benchmark::State& s) { run<T>(s, [](T a, T) { return static_cast<float>(a); }); }
+template <class T, class Op>
+void latency(benchmark::State& state, const T (&operand)[n], Op op)
+{
+    T r = operands<T>().a[0];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        r = op(r, operand[i]);
+        i = (i + 1) % n;
+    }
+    benchmark::DoNotOptimize(r);
+}
+
+template <class T> void add(benchmark::State& s) { throughput<T>(s, [](T a, T b) { return a + b; }); }
+template <class T> void multiply(benchmark::State& s) { throughput<T>(s, [](T a, T b) { return a * b; }); }
+template <class T> void divide(benchmark::State& s) { throughput<T>(s, [](T a, T b) { return a / b; }); }
+template <class T> void store(benchmark::State& s) { throughput<T>(s, [](T a, T) { return static_cast<float>(a); }); }
+
+template <class T> void add_chain(benchmark::State& s) { latency<T>(s, operands<T>().step, [](T a, T b) { return a + b; }); }
+template <class T> void multiply_chain(benchmark::State& s) { latency<T>(s, operands<T>().factor, [](T a, T b) { return a * b; }); }
+template <class T> void divide_chain(benchmark::State& s) { latency<T>(s, operands<T>().factor, [](T a, T b) { return a / b; }); }
 
 } // namespace
 
@@ -53,7 +85,11 @@ BENCHMARK(multiply<long double>);
 BENCHMARK(multiply<SoftExtended>);
 BENCHMARK(divide<long double>);
 BENCHMARK(divide<SoftExtended>);
-BENCHMARK(store_only<long double>);
-BENCHMARK(store_only<SoftExtended>);
 BENCHMARK(store<long double>);
 BENCHMARK(store<SoftExtended>);
+BENCHMARK(add_chain<long double>);
+BENCHMARK(add_chain<SoftExtended>);
+BENCHMARK(multiply_chain<long double>);
+BENCHMARK(multiply_chain<SoftExtended>);
+BENCHMARK(divide_chain<long double>);
+BENCHMARK(divide_chain<SoftExtended>);
