@@ -19,6 +19,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -126,13 +127,23 @@ bool read_some(int fd, std::string& out, int ms)
     return true;
 }
 
+// Reads the output to its end; a program silent for 20 seconds is stopped and counts as failed.
 void finish(pid_t pid, int out_fd, Counts& c)
 {
-    while (read_some(out_fd, c.out, 20000)) {}
+    bool silent = false;
+    for (;;) {
+        pollfd p{out_fd, POLLIN, 0};
+        if (poll(&p, 1, 20000) == 0) {
+            silent = true;
+            kill(pid, SIGKILL);
+            break;
+        }
+        if (!read_some(out_fd, c.out, 0)) break;
+    }
     close(out_fd);
     int status;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-    c.ended = WIFEXITED(status);
+    c.ended = !silent && WIFEXITED(status);
     count_calls(c);
 }
 
