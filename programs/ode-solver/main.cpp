@@ -10,6 +10,22 @@ Extended f(Real x, Real y)
     return (y * y - x * x) / (y * y + x * x);
 }
 
+// Stepping away from zero, x0 stops moving where the step is less than half the spacing of the
+// Reals, or exactly half of it at an even Real: for a step of magnitude in [2^e, 2^(e+1)) from
+// 2^(e+25) on, and from 2^(e+24) on when it is 2^e exactly. Both points are met exactly, so
+// whether xn lies beyond the one ahead is known before the first step.
+bool stalls_before(Real x0, Real h, Real xn)
+{
+    Extended a = h < 0.0 ? -h : Extended(h);
+    Extended p = 1.0;
+    while (p > a) p = p / 2.0;
+    while (p * 2.0 <= a) p = p * 2.0;
+    Extended stop = p * (a == p ? 16777216.0 : 33554432.0);
+    Extended from = h < 0.0 ? -x0 : Extended(x0);
+    Extended to = h < 0.0 ? -xn : Extended(xn);
+    return from < stop && to > stop;
+}
+
 int main()
 {
     Real x0, y0, h, xn, k1, k2, k3, k4, k;
@@ -18,9 +34,9 @@ int main()
     read("%f%f%f%f", x0, y0, h, xn);
 
     // Unless x0 is already at xn, a step of zero or one that leads away from it would step
-    // for ever.
+    // for ever, and so would one that x0 outgrows before it gets to xn.
     bool towards = (h > 0.0 && x0 < xn) || (h < 0.0 && x0 > xn);
-    if (x0 != xn && !towards) fail("the step never reaches xn");
+    if (x0 != xn && (!towards || stalls_before(x0, h, xn))) fail("the step never reaches xn");
     while (x0 != xn) {
         Real from = x0;
         k1 = f(x0, y0) * h;
