@@ -13,10 +13,13 @@ Extended f(Real x, Real y)
 // Stepping away from zero, x0 stops moving where the step is less than half the spacing of the
 // Reals, or exactly half of it at an even Real: for a step of magnitude in [2^e, 2^(e+1)) from
 // 2^(e+25) on, and from 2^(e+24) on when it is 2^e exactly. Both points are met exactly, so
-// whether xn lies beyond the one ahead is known before the first step.
-bool stalls_before(Real x0, Real h, Real xn)
+// whether xn lies beyond the one ahead is known from the start. A step below 2^103 cannot make
+// y0 or an argument of f overflow (the slope is at most 1 in size), so for such a step nothing
+// but that stop can come of the steps after the first.
+bool outgrown(Real x0, Real h, Real xn)
 {
     Extended a = h < 0.0 ? -h : Extended(h);
+    if (a >= 0x1p103) return false;
     Extended p = 1.0;
     while (p > a) p = p / 2.0;
     while (p * 2.0 <= a) p = p * 2.0;
@@ -34,9 +37,10 @@ int main()
     read("%f%f%f%f", x0, y0, h, xn);
 
     // Unless x0 is already at xn, a step of zero or one that leads away from it would step
-    // for ever, and so would one that x0 outgrows before it gets to xn.
+    // for ever.
     bool towards = (h > 0.0 && x0 < xn) || (h < 0.0 && x0 > xn);
-    if (x0 != xn && (!towards || stalls_before(x0, h, xn))) fail("the step never reaches xn");
+    if (x0 != xn && !towards) fail("the step never reaches xn");
+    bool stops_short = outgrown(x0, h, xn);
     while (x0 != xn) {
         Real from = x0;
         k1 = f(x0, y0) * h;
@@ -50,6 +54,9 @@ int main()
         // ends the stepping at the point just past it.
         if (x0 == from) fail("the step never reaches xn");
         if ((h > 0.0 && x0 > xn) || (h < 0.0 && x0 < xn)) break;
+        // A step that x0 outgrows before xn is refused after the first step, which shows any
+        // fault of its own, rather than millions of steps later where x0 stops.
+        if (stops_short) fail("the step never reaches xn");
     }
 
     print("\nX=%f\tY=%f\n", x0, y0);
