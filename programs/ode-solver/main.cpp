@@ -19,7 +19,7 @@ Extended f(Real x, Real y)
 bool outgrown(Real x0, Real h, Real xn)
 {
     Extended a = h < 0.0 ? -h : Extended(h);
-    if (a >= 0x1p103) return false;
+    if (a == 0.0 || a >= 0x1p103) return false;
     Extended p = 1.0;
     while (p > a) p = p / 2.0;
     while (p * 2.0 <= a) p = p * 2.0;
