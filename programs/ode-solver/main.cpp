@@ -13,20 +13,24 @@ Extended f(Real x, Real y)
 // Stepping away from zero, x0 stops moving where the step is less than half the spacing of the
 // Reals, or exactly half of it at an even Real: for a step of magnitude in [2^e, 2^(e+1)) from
 // 2^(e+25) on, and from 2^(e+24) on when it is 2^e exactly. Both points are met exactly, so
-// whether xn lies beyond the one ahead is known from the start. A step below 2^103 cannot make
-// y0 or an argument of f overflow (the slope is at most 1 in size), so for such a step nothing
-// but that stop can come of the steps after the first.
-bool outgrown(Real x0, Real h, Real xn)
+// whether xn lies beyond the one ahead is known from the start. The steps up to there cannot
+// fault either when y0 stays far enough from the largest Real: the slope is at most 1 in size,
+// so y0 and the arguments of f move by at most the step each time, and x0 moves by the whole
+// step (a power of two) or by at least two thirds of it.
+bool outgrown(Real x0, Real y0, Real h, Real xn)
 {
     Extended a = h < 0.0 ? -h : Extended(h);
-    if (a == 0.0 || a >= 0x1p103) return false;
+    if (a == 0.0) return false;
     Extended p = 1.0;
     while (p > a) p = p / 2.0;
     while (p * 2.0 <= a) p = p * 2.0;
     Extended stop = p * (a == p ? 16777216.0 : 33554432.0);
     Extended from = h < 0.0 ? -x0 : Extended(x0);
     Extended to = h < 0.0 ? -xn : Extended(xn);
-    return from < stop && to > stop;
+    if (!(from < stop && to > stop)) return false;
+    Extended growth = (stop - from) * (a == p ? 1.0 : 1.5) + a * 3.0;
+    Extended y = y0 < 0.0 ? -y0 : Extended(y0);
+    return y + growth < 0x1.fffffep127;
 }
 
 int main()
@@ -40,7 +44,7 @@ int main()
     // for ever.
     bool towards = (h > 0.0 && x0 < xn) || (h < 0.0 && x0 > xn);
     if (x0 != xn && !towards) fail("the step never reaches xn");
-    bool stops_short = outgrown(x0, h, xn);
+    bool stops_short = outgrown(x0, y0, h, xn);
     while (x0 != xn) {
         Real from = x0;
         k1 = f(x0, y0) * h;
