@@ -1,0 +1,110 @@
+// The JavaScript side of console/platform/web.cpp, linked into every program of the web build
+// (emscripten's --js-library). Whoever runs the program, the page's worker or the node
+// launcher, passes an object consoleHost among the module's settings:
+//
+//   read(fd, n, done)    calls done(bytes) with at most n bytes (an empty array at the end of
+//                        the input) or done(code) with an error's name such as "EBADF"; at once
+//                        when it can, later when the program must wait for the user
+//   write(fd, bytes)     writes all of a copy of the bytes; returns null, or an error's name
+//   inputWaiting(fd)     true when a read would not wait
+//   exit(status)         the program has ended with this status
+//
+// The module's start() runs main and ends the program as returning from main does (the
+// standard output's last text is written by the library's exit-time flush), through
+// consoleHost.exit; a fault or an error ends it through exit_now, which calls consoleHost.exit
+// at once.
+mergeInto(LibraryManager.library, {
+  $consoleWebErrno: function(name) {
+    var codes = {
+      'EPIPE': {{{ cDefine('EPIPE') }}},
+      'ENOSPC': {{{ cDefine('ENOSPC') }}},
+      'EBADF': {{{ cDefine('EBADF') }}},
+      'EFBIG': {{{ cDefine('EFBIG') }}},
+      'EDQUOT': {{{ cDefine('EDQUOT') }}},
+      'EINVAL': {{{ cDefine('EINVAL') }}},
+      'EAGAIN': {{{ cDefine('EAGAIN') }}},
+      'EACCES': {{{ cDefine('EACCES') }}},
+      'EPERM': {{{ cDefine('EPERM') }}},
+      'ENXIO': {{{ cDefine('ENXIO') }}},
+      'ECONNRESET': {{{ cDefine('ECONNRESET') }}},
+      'EISDIR': {{{ cDefine('EISDIR') }}}
+    };
+    return codes[name] || {{{ cDefine('EIO') }}};
+  },
+
+  // main is called through ccall so that its return is seen even after the program has waited
+  // for input (the return of a main that has waited is otherwise dropped). Then the exit-time
+  // functions run, the library's last flush among them, and the program ends with main's
+  // status.
+  $consoleWebStart__postset: "Module['start'] = consoleWebStart;",
+  $consoleWebStart: function() {
+    var ended = function(reason) {
+      // A program ended by exit_now unwinds with 'unwind'; anything else is a fault of the run.
+      if (reason !== 'unwind') throw reason;
+    };
+    var running;
+    try {
+      running = ccall('main', 'number', ['number', 'number'], [0, 0], {async: true});
+    } catch (e) {
+      return ended(e);
+    }
+    running.then(function(status) {
+      EXITSTATUS = status;
+      try {
+        exitRuntime();
+      } catch (e) {
+        // The last flush failed and exit_now has already ended the program.
+        if (e === 'unwind') return;
+        throw e;
+      }
+      ABORT = true;
+      Module['consoleHost'].exit(status);
+    }, ended);
+  },
+
+  // Every program writes: whichever of these it links, start() comes with it.
+  console_web_read__deps: ['$consoleWebErrno', '$consoleWebStart'],
+  console_web_read__sig: 'iiiii',
+  console_web_read: function(fd, buf, n, error) {
+    // While the program sleeps its stack is unwound; the call is made again on waking up and
+    // then returns what done was given, without asking the host a second time.
+    return Asyncify.handleSleep(function(wakeUp) {
+      Module['consoleHost'].read(fd, n, function(result) {
+        if (typeof result === 'string') {
+          HEAP32[error >> 2] = consoleWebErrno(result);
+          wakeUp(-1);
+        } else {
+          HEAPU8.set(result, buf);
+          wakeUp(result.length);
+        }
+      });
+    });
+  },
+
+  console_web_write__deps: ['$consoleWebErrno', '$consoleWebStart'],
+  console_web_write__sig: 'iiiii',
+  console_web_write: function(fd, p, n, error) {
+    // A copy: the host may keep the bytes after the program has written over its buffer.
+    var failure = Module['consoleHost'].write(fd, HEAPU8.slice(p, p + n));
+    if (failure) {
+      HEAP32[error >> 2] = consoleWebErrno(failure);
+      return 0;
+    }
+    return 1;
+  },
+
+  console_web_input_waiting__sig: 'ii',
+  console_web_input_waiting: function(fd) {
+    return Module['consoleHost'].inputWaiting(fd) ? 1 : 0;
+  },
+
+  console_web_exit__deps: ['$consoleWebStart'],
+  console_web_exit__sig: 'vi',
+  console_web_exit: function(status) {
+    EXITSTATUS = status;
+    ABORT = true;
+    Module['consoleHost'].exit(status);
+    // Whatever called into the program stops here, with nothing more run.
+    throw 'unwind';
+  }
+});
