@@ -1,0 +1,188 @@
+// The page: the list of programs, the terminal, and one run at a time of the chosen program
+// in a worker of its own (worker.js).
+import { Terminal } from './xterm/xterm.mjs';
+import { LineDiscipline } from './line-discipline.js';
+import { drawTable, tableOf } from './plot.js';
+
+const $ = (id) => document.getElementById(id);
+const names = new Set([...document.querySelectorAll('[data-program]')].map((a) => a.dataset.program));
+
+const term = new Terminal({
+  cols: 80,
+  rows: 26,
+  convertEol: true,      // the programs end lines with \n alone
+  screenReaderMode: true, // the screen's text in the DOM, for screen readers
+  scrollback: 5000,
+  cursorBlink: true,
+  fontFamily: 'ui-monospace, "DejaVu Sans Mono", Menlo, Consolas, monospace',
+  fontSize: 15,
+  theme: { background: '#1d1f21', foreground: '#e0e0e0', red: '#ff6b6b', brightRed: '#ff8f8f' },
+});
+// The terminal is opened where it is seen, the first time a program is chosen: it measures
+// its characters on the screen.
+let opened = false;
+
+const decoder = () => new TextDecoder('utf-8', { fatal: false });
+let transcript = '';  // the whole session, every run, as the screen showed it
+let run = null;       // the current run
+
+// The screen gets the program's bytes as they are (standard error in red); the transcript and
+// the run's own record get the text.
+function show(bytes, fd) {
+  const text = run.decoders[fd].decode(bytes, { stream: true });
+  if (fd === 2) {
+    term.write('\x1b[31m');
+    term.write(bytes);
+    term.write('\x1b[39m');
+  } else {
+    term.write(bytes);
+    run.out += text;
+  }
+  transcript += text;
+}
+
+// What the user types shows on the screen as it is typed and edited; the transcript gets each
+// line as it was sent.
+const typed = new TextDecoder();
+function echo(text) {
+  term.write(text);
+}
+
+function setStatus(text, kind) {
+  $('status').textContent = text;
+  $('status').dataset.kind = kind;
+}
+
+function tick() {
+  if (!run) return;
+  const seconds = ((performance.now() - run.started) / 1000).toFixed(1);
+  $('clock').textContent = run.ended ? '' : `${seconds} s`;
+}
+setInterval(tick, 100);
+
+function stop(why) {
+  if (!run || run.ended) return;
+  run.worker.terminate();
+  finish(why, 'stopped');
+}
+
+function finish(text, kind) {
+  run.ended = true;
+  run.worker.terminate();
+  setStatus(text, kind);
+  transcript += `${transcript.endsWith('\n') ? '' : '\n'}[${text}]\n`;
+  tick();
+  $('again').disabled = false;
+  if (run.name === 'simpson-area') plot();
+}
+
+function plot() {
+  const shown = drawTable($('plot-svg'), tableOf(run.out));
+  $('plot').hidden = !shown;
+}
+
+function start(name) {
+  stop('stopped: another program was chosen');
+  // The reset goes through the terminal's queue of writes, after whatever it still holds of an
+  // earlier run, so nothing of that run can show after it.
+  term.write('\x1bc');
+  $('plot').hidden = true;
+  transcript += `${transcript === '' || transcript.endsWith('\n') ? '' : '\n'}$ ${name}\n`;
+
+  const worker = new Worker('worker.js');
+  const current = {
+    name, worker, out: '', ended: false, started: performance.now(),
+    decoders: { 1: decoder(), 2: decoder() },
+  };
+  run = current;
+  current.discipline = new LineDiscipline({
+    echo,
+    send: (lines) => {
+      for (const line of lines) transcript += typed.decode(line);
+      worker.postMessage({ input: lines }, lines.map((line) => line.buffer));
+    },
+    end: () => worker.postMessage({ end: true }),
+    interrupt: () => {
+      transcript += '^C';
+      stop('stopped by Ctrl-C');
+    },
+  });
+  worker.onmessage = (event) => {
+    if (run !== current || current.ended) return; // a message of a run already over
+    const m = event.data;
+    if (m.bytes) show(m.bytes, m.fd);
+    else if ('exit' in m) finish(`exit status ${m.exit}`, m.exit === 0 ? 'ok' : 'failed');
+    else if (m.abort) finish(`ended by an internal error (${m.abort})`, 'failed');
+  };
+  worker.onerror = (event) => {
+    if (run !== current || current.ended) return;
+    event.preventDefault();
+    finish(`could not run: ${event.message || 'the program did not load'}`, 'failed');
+  };
+  worker.postMessage({ start: name });
+
+  setStatus('running', 'running');
+  $('again').disabled = true;
+  term.focus();
+}
+
+term.onData((data) => {
+  if (run && !run.ended) run.discipline.feed(data);
+});
+
+// The manual beside the terminal: the page's own HTML fragment, made at build time.
+const manuals = new Map();
+async function showManual(name) {
+  const article = $('manual');
+  if (!manuals.has(name)) {
+    manuals.set(name, fetch(`manual/${name}.html`).then((r) => (r.ok ? r.text() : '')));
+  }
+  const html = await manuals.get(name);
+  if (run && run.name === name) article.innerHTML = html;
+}
+
+function choose(name) {
+  $('welcome').hidden = true;
+  $('session').hidden = false;
+  if (!opened) {
+    term.open($('terminal'));
+    opened = true;
+  }
+  $('title').textContent = name;
+  document.title = `${name} · Console course`;
+  for (const a of document.querySelectorAll('[data-program]')) {
+    if (a.dataset.program === name) a.setAttribute('aria-current', 'page');
+    else a.removeAttribute('aria-current');
+  }
+  start(name);
+  showManual(name);
+  $('terminal').scrollIntoView({ block: 'nearest' });
+}
+
+// index.html#NAME opens NAME; choosing a program from the list sets the link.
+function route() {
+  const name = decodeURIComponent(location.hash.slice(1));
+  if (names.has(name)) choose(name);
+}
+window.addEventListener('hashchange', route);
+// Choosing the program that is already open runs it again, as its link changes nothing.
+document.getElementById('programs').addEventListener('click', (event) => {
+  const a = event.target.closest('[data-program]');
+  if (a && location.hash === `#${a.dataset.program}`) {
+    event.preventDefault();
+    choose(a.dataset.program);
+  }
+});
+
+$('again').addEventListener('click', () => run && choose(run.name));
+$('copy').addEventListener('click', async () => {
+  try {
+    await navigator.clipboard.writeText(transcript);
+    $('copy').textContent = 'Copied';
+  } catch {
+    $('copy').textContent = 'Could not copy';
+  }
+  setTimeout(() => { $('copy').textContent = 'Copy transcript'; }, 1500);
+});
+
+route();

@@ -1,0 +1,71 @@
+// One run of one program. The page sends {start: NAME}, then the lines the user enters as
+// {input: [bytes, ...]} (the lines of a paste come together) and the end of the input as
+// {end: true}; the worker sends back
+// {fd, bytes} for each write to standard output (1) or standard error (2), and at the end
+// {exit: status}, or {abort: reason} if the program stopped on an internal error. The page
+// ends the worker when the run is over or stopped.
+'use strict';
+
+const lines = [];   // entered lines not yet read, oldest first
+let ended = false;  // the user ended the input
+let waiting = null; // the program's read that is waiting for a line
+
+// A read takes what is left of the oldest line and no more, as a terminal's read does.
+function take(n) {
+  const line = lines[0];
+  if (line.length <= n) {
+    lines.shift();
+    return line;
+  }
+  lines[0] = line.subarray(n);
+  return line.subarray(0, n);
+}
+
+function serve() {
+  if (!waiting || (lines.length === 0 && !ended)) return;
+  const { n, done } = waiting;
+  waiting = null;
+  done(lines.length ? take(n) : new Uint8Array(0));
+}
+
+const host = {
+  read(fd, n, done) {
+    waiting = { n, done };
+    serve();
+  },
+  write(fd, bytes) {
+    // bytes is the program's copy of its buffer: handed over, not copied again.
+    postMessage({ fd, bytes }, [bytes.buffer]);
+    return null;
+  },
+  inputWaiting() {
+    return lines.length > 0 || ended;
+  },
+  exit(status) {
+    postMessage({ exit: status });
+    close();
+  },
+};
+
+onmessage = (event) => {
+  const m = event.data;
+  if (m.start) {
+    importScripts(`programs/${m.start}.js`);
+    createProgram({
+      locateFile: (file) => `programs/${file}`,
+      consoleHost: host,
+      onAbort: (reason) => {
+        postMessage({ abort: String(reason) });
+        close();
+      },
+      print() {},
+      printErr() {},
+    }).then((program) => program.start());
+  } else if (m.input) {
+    lines.push(...m.input);
+    serve();
+  } else if (m.end) {
+    ended = true;
+    serve();
+  }
+};

@@ -1,0 +1,396 @@
+// The page in headless chromium, driven as a user drives it: every program's dialogue (the
+// example of its manual page) typed key by key after each prompt has appeared, and the page's
+// keys, faults, errors, paste, deep links and long runs.
+//
+//   node browser.mjs --site SITE --modules NODE_MODULES --source SRC
+//
+// SITE is served on 127.0.0.1 by serve.mjs; NODE_MODULES holds puppeteer-core; SRC is the top
+// of the source tree (programs/list.txt, each program's manual.txt and cases.txt). Chromium is
+// /usr/bin/chromium, or the first chromium on PATH, or CHROMIUM.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+import { parseArgs } from 'node:util';
+
+import { serve } from '../serve.mjs';
+import { dialogueOf, programsOf, rendered } from './dialogues.mjs';
+
+const { values: arg } = parseArgs({
+  options: { site: { type: 'string' }, modules: { type: 'string' }, source: { type: 'string' } },
+});
+const puppeteer = createRequire(path.join(path.resolve(arg.modules), 'index.js'))('puppeteer-core');
+
+function chromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  if (fs.existsSync('/usr/bin/chromium')) return '/usr/bin/chromium';
+  for (const dir of (process.env.PATH || '').split(':')) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const file = path.join(dir, name);
+      if (fs.existsSync(file)) return file;
+    }
+  }
+  throw new Error('no chromium: install Debian\'s chromium package, or set CHROMIUM');
+}
+
+const programs = programsOf(arg.source);
+let server, browser, origin, profile;
+
+before(async () => {
+  server = await serve(arg.site);
+  origin = `http://127.0.0.1:${server.address().port}`;
+  profile = fs.mkdtempSync(path.join(os.tmpdir(), 'console-web-chromium-'));
+  const args = [
+    '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync',
+  ];
+  // Chromium's sandbox cannot start as root.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  browser = await puppeteer.launch({
+    executablePath: chromium(), headless: true, args, userDataDir: profile,
+  });
+  await browser.defaultBrowserContext().overridePermissions(origin,
+    ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+  if (profile) fs.rmSync(profile, { recursive: true, force: true });
+});
+
+// A fresh page at index.html#NAME (or none), whose console errors and failed requests, the
+// Content-Security-Policy's reports among them, fail the test that opened it.
+async function open(hash = '') {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 1000 });
+  page.problems = [];
+  page.on('console', (m) => {
+    if (m.type() === 'error' || m.type() === 'warn') page.problems.push(`console: ${m.text()}`);
+  });
+  page.on('pageerror', (e) => page.problems.push(`page: ${e.message}`));
+  page.on('requestfailed', (r) => page.problems.push(`request failed: ${r.url()}`));
+  page.on('response', (r) => {
+    if (r.status() >= 400) page.problems.push(`${r.status()}: ${r.url()}`);
+    if (!r.url().startsWith(origin)) page.problems.push(`another origin: ${r.url()}`);
+  });
+  await page.goto(`${origin}/index.html${hash}`);
+  return page;
+}
+
+async function close(page) {
+  const problems = page.problems;
+  await page.close();
+  assert.deepEqual(problems, [], 'the page reported problems');
+}
+
+// The terminal's rows as they are on the screen, without trailing blanks.
+function screen(page) {
+  return page.evaluate(() => [...document.querySelectorAll('.xterm-rows > div')]
+    .map((row) => row.textContent.replace(/[\s\u00a0]+$/, '')));
+}
+
+// The same rows as the terminal's screen-reader tree holds them, which it brings up to date at
+// most once a second.
+function spoken(page) {
+  return page.evaluate(() => [...document.querySelectorAll('.xterm-accessibility-tree > div')]
+    .map((row) => row.textContent.replace(/[\s\u00a0]+$/, '')));
+}
+
+// True when the screen shows the text as a terminal shows it: all of it when it fits, or its
+// last lines when it has scrolled; nothing beyond it either way.
+function shows(rows, text) {
+  const want = rendered(text);
+  const have = [...rows];
+  while (have.length && have.at(-1) === '') have.pop();
+  // The text takes a row for each of its lines, the cursor's among them.
+  const fits = text.split('\n').length <= rows.length;
+  const tail = fits ? want : want.slice(-have.length);
+  return have.length > 0 && tail.join('\n') === have.join('\n');
+}
+
+async function until(what, check, timeout = 5000) {
+  const start = Date.now();
+  for (;;) {
+    const result = await check();
+    if (result.ok) return result;
+    if (Date.now() - start > timeout) assert.fail(`${what}: ${result.why}`);
+    await new Promise((r) => setTimeout(r, 20));
+  }
+}
+
+// Waits until the screen shows text (see shows).
+async function waitForScreen(page, text, what) {
+  return until(what, async () => {
+    const rows = await screen(page);
+    return { ok: shows(rows, text), why: `the screen is\n${rows.join('\n').trimEnd()}\n--- expected it to end with\n${rendered(text).join('\n')}` };
+  });
+}
+
+const statusOf = (page) => page.$eval('#status', (e) => e.textContent);
+async function waitForStatus(page, text, timeout) {
+  return until(`the status "${text}"`, async () => {
+    const status = await statusOf(page);
+    return { ok: status === text, why: `the status is "${status}"` };
+  }, timeout);
+}
+
+async function ctrl(page, key) {
+  await page.keyboard.down('Control');
+  await page.keyboard.press(key);
+  await page.keyboard.up('Control');
+}
+
+// Pastes text into the terminal as the browser does: a paste event on its text area.
+function paste(page, text) {
+  return page.evaluate((text) => {
+    const area = document.querySelector('.xterm-helper-textarea');
+    const data = new DataTransfer();
+    data.setData('text/plain', text);
+    area.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  }, text);
+}
+
+async function copiedTranscript(page) {
+  await page.click('#copy');
+  await until('the copy button', async () => ({
+    ok: (await page.$eval('#copy', (e) => e.textContent)) === 'Copied', why: 'it did not copy',
+  }));
+  return page.evaluate(() => navigator.clipboard.readText());
+}
+
+describe('every program, its manual\'s dialogue typed key by key', () => {
+  let page;
+  const session = [];
+  before(async () => { page = await open(); });
+  after(async () => { await close(page); });
+
+  for (const name of programs) {
+    test(name, async () => {
+      const dialogue = dialogueOf(arg.source, name);
+      await page.click(`a[data-program="${name}"]`);
+      await until('the program chosen', async () => {
+        const title = await page.$eval('#title', (e) => e.textContent);
+        return { ok: title === name, why: `the title is ${title}` };
+      });
+      let shown = '';
+      for (const step of dialogue.steps) {
+        // The prompt is on the screen before the program waits: only then is the line typed.
+        shown += step.output;
+        await waitForScreen(page, shown, `${name}: the prompt before "${step.typed}"`);
+        await page.keyboard.type(step.typed, { delay: 2 });
+        await page.keyboard.press('Enter');
+        shown += `${step.typed}\n`;
+      }
+      shown += dialogue.rest;
+      await waitForScreen(page, shown, `${name}: the end of the dialogue`);
+      await waitForStatus(page, `exit status ${dialogue.status}`);
+      await until('the screen reader\'s copy of the screen', async () => {
+        const [seen, heard] = [await screen(page), await spoken(page)];
+        return { ok: seen.join('\n') === heard.join('\n'), why: `it holds\n${heard.join('\n')}` };
+      }, 3000);
+      session.push(`$ ${name}\n${shown}${shown.endsWith('\n') ? '' : '\n'}[exit status ${dialogue.status}]\n`);
+
+      // Its manual page is beside it.
+      await until('the manual', async () => {
+        const head = await page.$eval('#manual', (e) => e.textContent);
+        return { ok: head.includes(`${name.toUpperCase()}(1)`), why: `the manual shows ${head.slice(0, 80)}` };
+      });
+      if (name === 'simpson-area') {
+        // Its table drawn: one point per row, and the curve.
+        const plot = await page.evaluate(() => ({
+          hidden: document.getElementById('plot').hidden,
+          points: document.querySelectorAll('#plot-svg circle').length,
+          curve: document.querySelectorAll('#plot-svg polyline').length,
+        }));
+        const rows = shown.split('\n').filter((l) => /^\d+\.\d+\t+\d+\.\d+$/.test(l)).length;
+        assert.deepEqual(plot, { hidden: false, points: rows, curve: 1 });
+        assert.equal(rows, 7);
+      }
+    });
+  }
+
+  test('the session\'s transcript, copied, is every dialogue byte for byte', async () => {
+    assert.equal(session.length, programs.length, 'a dialogue above failed');
+    assert.equal(await copiedTranscript(page), session.join(''));
+  });
+});
+
+describe('the page\'s keys and ends of a run', () => {
+  test('a fault: its report in red on the screen, and its exit status', async () => {
+    const page = await open('#rpn-eval');
+    await waitForScreen(page, 'Enter the postfix expression\n:', 'the first prompt');
+    await page.keyboard.type('ab/\n');
+    let shown = 'Enter the postfix expression\n:ab/\n3\nEnter the Value of a\n';
+    await waitForScreen(page, shown, 'the prompt for a');
+    await page.keyboard.type('7\n');
+    shown += '7\n\nEnter the Value of b\n';
+    await waitForScreen(page, shown, 'the prompt for b');
+    await page.keyboard.type('0\n');
+    await waitForStatus(page, 'exit status 3');
+    await waitForScreen(page, `${shown}0\nDivide error\r\n`, 'the report');
+    const colours = await page.evaluate(() => Object.fromEntries(
+      [...document.querySelectorAll('.xterm-rows span')].map((s) => [s.textContent, s.className])));
+    assert.match(colours['Divide error'], /xterm-fg-1\b/);
+    assert.doesNotMatch(colours['Enter the Value of b'], /xterm-fg/);
+    await close(page);
+  });
+
+  test('a program\'s own error, and a run again', async () => {
+    const page = await open('#simpson-area');
+    await waitForScreen(page, '\nEnter The Upper and Lower limit resply.\n:', 'the first prompt');
+    await page.keyboard.type('1 0\n');
+    const shown = '\nEnter The Upper and Lower limit resply.\n:1 0\n\nEnter no. of intervals\n:';
+    await waitForScreen(page, shown, 'the second prompt');
+    await page.keyboard.type('15\n');
+    await waitForStatus(page, 'exit status 2');
+    await waitForScreen(page, `${shown}15\nsimpson-area: too many intervals (at most 14)\n`, 'the error');
+    assert.equal(await page.$eval('#plot', (e) => e.hidden), true, 'no table, no plot');
+    await page.click('#again');
+    await waitForStatus(page, 'running');
+    await waitForScreen(page, '\nEnter The Upper and Lower limit resply.\n:', 'the first prompt again');
+    assert.deepEqual((await screen(page)).filter((r) => r !== ''),
+      ['Enter The Upper and Lower limit resply.', ':'], 'nothing of the first run is left');
+    await close(page);
+  });
+
+  test('Ctrl-D: a line ended without Enter, then the end of the input', async () => {
+    const page = await open('#signum');
+    await waitForScreen(page, 'Enter value of x\n:', 'the prompt');
+    // The first Ctrl-D sends "-3" as it stands; the number may go on, so the program reads
+    // again and the second Ctrl-D is the end of the input, which ends the number.
+    await page.keyboard.type('-3');
+    await ctrl(page, 'd');
+    await new Promise((r) => setTimeout(r, 100));
+    assert.equal(await statusOf(page), 'running');
+    await ctrl(page, 'd');
+    await waitForStatus(page, 'exit status 0');
+    await waitForScreen(page, 'Enter value of x\n:-3Y=-1', 'the answer');
+
+    // On an empty line, Ctrl-D alone ends the input.
+    await page.click('#again');
+    await waitForScreen(page, 'Enter value of x\n:', 'the prompt again');
+    await ctrl(page, 'd');
+    await waitForStatus(page, 'exit status 2');
+    await waitForScreen(page, 'Enter value of x\n:signum: unexpected end of input\n', 'the error');
+    await close(page);
+  });
+
+  test('Backspace edits the line before Enter sends it', async () => {
+    const page = await open('#case-swap');
+    const prompt = (dialogueOf(arg.source, 'case-swap')).steps[0].output;
+    await waitForScreen(page, prompt, 'the prompt');
+    await page.keyboard.type('Helko');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.type('lo');
+    await page.keyboard.press('Enter');
+    await waitForStatus(page, 'exit status 0');
+    await waitForScreen(page, `${prompt}Hello\nhELLO`, 'the word read is the edited one');
+    await close(page);
+  });
+
+  test('Ctrl-C stops the program at once, shown as ^C', async () => {
+    const page = await open('#fibonacci');
+    const prompt = (dialogueOf(arg.source, 'fibonacci')).steps[0].output;
+    await waitForScreen(page, prompt, 'the prompt');
+    await page.keyboard.type('12');
+    await ctrl(page, 'c');
+    await waitForStatus(page, 'stopped by Ctrl-C', 500);
+    await waitForScreen(page, `${prompt}12^C`, 'the ^C');
+    // Nothing typed now reaches a program.
+    await page.keyboard.type('5\n');
+    await new Promise((r) => setTimeout(r, 200));
+    await waitForScreen(page, `${prompt}12^C`, 'the screen after the stop');
+    await close(page);
+  });
+
+  test('a pasted block of lines is fed line by line', async () => {
+    const page = await open('#matrix-product');
+    const dialogue = dialogueOf(arg.source, 'matrix-product');
+    const first = dialogue.steps[0].output;
+    await waitForScreen(page, first, 'the first prompt');
+    const lines = dialogue.steps.map((s) => s.typed);
+    await paste(page, lines.join('\n') + '\n');
+    await waitForStatus(page, 'exit status 0');
+    // The paste is echoed at once; the program, with all of it waiting, prints the rest only
+    // when it ends, as it does on a terminal.
+    const rest = dialogue.steps.slice(1).map((s) => s.output).join('') + dialogue.rest;
+    const shown = first + lines.map((l) => `${l}\n`).join('') + rest;
+    await waitForScreen(page, shown, 'the paste and the product');
+    const transcript = await copiedTranscript(page);
+    assert.equal(transcript, `$ matrix-product\n${shown}${shown.endsWith('\n') ? '' : '\n'}[exit status 0]\n`);
+    await close(page);
+  });
+
+  test('a long ode-solver run leaves the page alive and stops at Ctrl-C', async () => {
+    const page = await open('#ode-solver');
+    await waitForScreen(page, '\nEnter the values of x,y,h,xn\n', 'the prompt');
+    await page.keyboard.type('0 1 0.0001 1000\n');
+    await waitForStatus(page, 'running');
+    // The page's own timer: it keeps ticking while the program computes in its worker.
+    await page.evaluate(() => { window.ticks = 0; setInterval(() => { window.ticks += 1; }, 50); });
+    const clock = async () => Number((await page.$eval('#clock', (e) => e.textContent)).replace(' s', ''));
+    const before = await clock();
+    await new Promise((r) => setTimeout(r, 1500));
+    const ticks = await page.evaluate(() => window.ticks);
+    assert.ok(ticks >= 20, `the page's timer ticked ${ticks} times in 1.5 s`);
+    assert.ok(await clock() - before >= 1, 'the run\'s clock went on');
+    assert.equal(await statusOf(page), 'running', 'the run is that long');
+    const start = Date.now();
+    await ctrl(page, 'c');
+    await waitForStatus(page, 'stopped by Ctrl-C', 500);
+    assert.ok(Date.now() - start < 500, 'stopped at once');
+    await new Promise((r) => setTimeout(r, 300));
+    await waitForScreen(page, '\nEnter the values of x,y,h,xn\n0 1 0.0001 1000\n^C', 'the stopped run');
+    await close(page);
+  });
+
+  test('choosing another program ends the run, and nothing of it shows in the next', async () => {
+    const page = await open('#ode-solver');
+    await waitForScreen(page, '\nEnter the values of x,y,h,xn\n', 'the prompt');
+    await page.keyboard.type('0 1 0.0001 1000\n');
+    await new Promise((r) => setTimeout(r, 300));
+    await page.click('a[data-program="fibonacci"]');
+    const prompt = (dialogueOf(arg.source, 'fibonacci')).steps[0].output;
+    await waitForScreen(page, prompt, 'fibonacci\'s prompt');
+    await new Promise((r) => setTimeout(r, 500));
+    assert.deepEqual((await screen(page)).filter((r) => r !== ''), rendered(prompt).filter((r) => r !== ''));
+    assert.equal(await statusOf(page), 'running');
+    await close(page);
+  });
+
+  test('a link index.html#NAME opens that program, and a changed link the next', async () => {
+    const page = await open('#reverse-digits');
+    assert.equal(await page.$eval('#title', (e) => e.textContent), 'reverse-digits');
+    assert.equal(await page.$eval('#welcome', (e) => e.hidden), true);
+    const prompt = (dialogueOf(arg.source, 'reverse-digits')).steps[0].output;
+    await waitForScreen(page, prompt, 'its prompt');
+    await until('its manual', async () => ({
+      ok: (await page.$eval('#manual', (e) => e.textContent)).includes('REVERSE-DIGITS(1)'), why: 'not shown',
+    }));
+    assert.equal(await page.$eval('a[aria-current="page"]', (e) => e.dataset.program), 'reverse-digits');
+    await page.evaluate(() => { location.hash = '#even-count'; });
+    await until('the next program', async () => ({
+      ok: (await page.$eval('#title', (e) => e.textContent)) === 'even-count', why: 'not opened',
+    }));
+    await waitForScreen(page, dialogueOf(arg.source, 'even-count').steps[0].output, 'its prompt');
+    await close(page);
+  });
+
+  test('the page without a link lists the twenty programs in their groups', async () => {
+    const page = await open();
+    const groups = await page.$$eval('nav .group', (sections) => sections.map((s) => ({
+      title: s.querySelector('h2').textContent,
+      names: [...s.querySelectorAll('[data-program]')].map((a) => a.dataset.program),
+      summaries: [...s.querySelectorAll('.summary')].every((e) => e.textContent.length > 10),
+    })));
+    assert.deepEqual(groups.flatMap((g) => g.names), programs);
+    assert.equal(groups.length, 4);
+    assert.ok(groups.every((g) => g.summaries));
+    assert.equal(await page.$eval('#session', (e) => e.hidden), true);
+    await close(page);
+  });
+});

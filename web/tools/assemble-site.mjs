@@ -1,0 +1,84 @@
+// Assembles the site: node assemble-site.mjs --source SRC --programs BIN --manual DIR
+// --modules NODE_MODULES --out SITE
+//
+// SITE is made anew: the page's own files from web/site, the terminal widget from the npm
+// packages, each program's NAME.js and NAME.wasm from BIN and its manual fragment NAME.html
+// from DIR, and index.html with the programs listed in their groups, each with its summary
+// (the first line of its main.cpp), so that the list is on the page before any script runs.
+import fs from 'node:fs';
+import path from 'node:path';
+import { parseArgs } from 'node:util';
+
+const { values: arg } = parseArgs({
+  options: Object.fromEntries(
+    ['source', 'programs', 'manual', 'modules', 'out'].map((k) => [k, { type: 'string' }])),
+});
+for (const k of ['source', 'programs', 'manual', 'modules', 'out']) {
+  if (!arg[k]) throw new Error(`assemble-site: --${k} is missing`);
+}
+
+// programs/list.txt: a group is a line ending in a colon, each program an indented name.
+function readList(file) {
+  const groups = [];
+  for (const line of fs.readFileSync(file, 'utf8').split('\n')) {
+    if (line === '' || line.startsWith('#')) continue;
+    let m;
+    if ((m = /^([^ ].*):$/.exec(line))) groups.push({ title: m[1], names: [] });
+    else if ((m = /^ +([a-z0-9-]+)$/.exec(line)) && groups.length) groups.at(-1).names.push(m[1]);
+    else throw new Error(`${file}: cannot read the line '${line}'`);
+  }
+  return groups;
+}
+
+// "// NAME: what it computes." on the first line of NAME/main.cpp.
+function summary(name) {
+  const file = path.join(arg.source, 'programs', name, 'main.cpp');
+  const first = fs.readFileSync(file, 'utf8').split('\n', 1)[0];
+  const m = /^\/\/ *([a-z0-9-]+): *(.*)$/.exec(first);
+  if (!m || m[1] !== name) throw new Error(`${file}: the first line is not "// ${name}: ..."`);
+  return m[2];
+}
+
+const escape = (s) => s.replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' })[c]);
+
+const groups = readList(path.join(arg.source, 'programs', 'list.txt'));
+const list = groups.map((g) => [
+  '<section class="group">',
+  `<h2>${escape(g.title)}</h2>`,
+  '<ul>',
+  ...g.names.map((n) =>
+    `<li><a href="#${n}" data-program="${n}"><span class="name">${n}</span> ` +
+    `<span class="summary">${escape(summary(n))}</span></a></li>`),
+  '</ul>',
+  '</section>',
+].join('\n')).join('\n');
+
+const out = arg.out;
+fs.rmSync(out, { recursive: true, force: true });
+for (const dir of ['', 'programs', 'manual', 'xterm']) fs.mkdirSync(path.join(out, dir), { recursive: true });
+
+const pageDir = path.join(path.dirname(new URL(import.meta.url).pathname), '..', 'site');
+for (const file of fs.readdirSync(pageDir)) {
+  const from = path.join(pageDir, file);
+  if (file === 'index.html') {
+    const html = fs.readFileSync(from, 'utf8');
+    if (!html.includes('<!-- programs -->')) throw new Error(`${from}: no <!-- programs --> mark`);
+    fs.writeFileSync(path.join(out, file), html.replace('<!-- programs -->', list));
+  } else {
+    fs.copyFileSync(from, path.join(out, file));
+  }
+}
+
+// The widget without its source map line: the site serves no maps.
+const xterm = path.join(arg.modules, '@xterm', 'xterm');
+fs.writeFileSync(path.join(out, 'xterm', 'xterm.mjs'),
+  fs.readFileSync(path.join(xterm, 'lib', 'xterm.mjs'), 'utf8').replace(/\n\/\/# sourceMappingURL=.*\s*$/, '\n'));
+fs.copyFileSync(path.join(xterm, 'css', 'xterm.css'), path.join(out, 'xterm', 'xterm.css'));
+fs.copyFileSync(path.join(xterm, 'LICENSE'), path.join(out, 'xterm', 'LICENSE'));
+
+for (const name of groups.flatMap((g) => g.names)) {
+  for (const ext of ['.js', '.wasm']) {
+    fs.copyFileSync(path.join(arg.programs, name + ext), path.join(out, 'programs', name + ext));
+  }
+  fs.copyFileSync(path.join(arg.manual, name + '.html'), path.join(out, 'manual', name + '.html'));
+}
