@@ -112,7 +112,8 @@ function start(name) {
     const m = event.data;
     if (m.bytes) show(m.bytes, m.fd);
     else if ('exit' in m) finish(`exit status ${m.exit}`, m.exit === 0 ? 'ok' : 'failed');
-    else if (m.abort) finish(`ended by an internal error (${m.abort})`, 'failed');
+    else if (m.abort && m.started) finish(`ended by an internal error (${m.abort})`, 'failed');
+    else if (m.abort) finish(`could not start the program (${m.abort})`, 'failed');
   };
   worker.onerror = (event) => {
     if (run !== current || current.ended) return;

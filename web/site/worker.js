@@ -2,13 +2,15 @@
 // {input: [bytes, ...]} (the lines of a paste come together) and the end of the input as
 // {end: true}; the worker sends back
 // {fd, bytes} for each write to standard output (1) or standard error (2), and at the end
-// {exit: status}, or {abort: reason} if the program stopped on an internal error. The page
+// {exit: status}, or {abort: reason, started} if the program could not be loaded (started
+// false) or stopped on an internal error. The page
 // ends the worker when the run is over or stopped.
 'use strict';
 
 const lines = [];   // entered lines not yet read, oldest first
 let ended = false;  // the user ended the input
 let waiting = null; // the program's read that is waiting for a line
+let started = false;
 
 // A read takes what is left of the oldest line and no more, as a terminal's read does.
 function take(n) {
@@ -55,12 +57,15 @@ onmessage = (event) => {
       locateFile: (file) => `programs/${file}`,
       consoleHost: host,
       onAbort: (reason) => {
-        postMessage({ abort: String(reason) });
+        postMessage({ abort: String(reason), started });
         close();
       },
       print() {},
       printErr() {},
-    }).then((program) => program.start());
+    }).then((program) => {
+      started = true;
+      program.start();
+    });
   } else if (m.input) {
     lines.push(...m.input);
     serve();

@@ -1,0 +1,201 @@
+#!/usr/bin/env node
+// The web edition's sizes and times, measured (a benchmark: it reports, it asserts nothing).
+//
+//   node web/bench.mjs [--build DIR] [--soft PROGRAM] [--runs N] [--json FILE]
+//
+// DIR is the web build (build/web beside this folder by default). It reports
+//   - the site's transfer size, each file gzip'd as a server would send it, and the twenty
+//     programs' share of it (target: at most 1 MB together);
+//   - each program's NAME.wasm and NAME.js, as they are and gzip'd;
+//   - the time from choosing a program on the page to its first prompt on the screen, in
+//     headless chromium (target: 100 ms): the first choice of each program after the page has
+//     loaded, and choosing it again;
+//   - ode-solver "0 1 0.0001 1000" (ten million steps) under node against the native build with
+//     the software extended type (PROGRAM, build/soft/bin/ode-solver by default, built with the
+//     soft preset when it is missing).
+import { execFileSync, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { parseArgs } from 'node:util';
+import zlib from 'node:zlib';
+
+import { serve } from './serve.mjs';
+import { dialogueOf, programsOf, rendered } from './test/dialogues.mjs';
+
+const source = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const { values: arg } = parseArgs({
+  options: {
+    build: { type: 'string', default: path.join(source, 'build', 'web') },
+    soft: { type: 'string', default: path.join(source, 'build', 'soft', 'bin', 'ode-solver') },
+    runs: { type: 'string', default: '5' },
+    json: { type: 'string' },
+  },
+});
+const runs = Number(arg.runs);
+const site = path.join(arg.build, 'web', 'site');
+const programs = programsOf(source);
+const results = {};
+
+const gzipped = (file) => zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+const kib = (n) => `${(n / 1024).toFixed(1)} KiB`;
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+
+function sizes() {
+  const files = [];
+  const walk = (dir) => {
+    for (const e of fs.readdirSync(dir, { withFileTypes: true })) {
+      const p = path.join(dir, e.name);
+      if (e.isDirectory()) walk(p);
+      else files.push(p);
+    }
+  };
+  walk(site);
+  let raw = 0, gz = 0, programsRaw = 0, programsGz = 0;
+  for (const f of files) {
+    const r = fs.statSync(f).size, g = gzipped(f);
+    raw += r;
+    gz += g;
+    if (path.basename(path.dirname(f)) === 'programs') {
+      programsRaw += r;
+      programsGz += g;
+    }
+  }
+  console.log('Site (every file gzip\'d at level 9)');
+  console.log(`  all ${files.length} files        ${kib(raw).padStart(11)}  gzip'd ${kib(gz).padStart(10)}`);
+  console.log(`  the twenty programs  ${kib(programsRaw).padStart(11)}  gzip'd ${kib(programsGz).padStart(10)}` +
+    `   (target: 1024 KiB)`);
+  console.log('');
+  console.log('Each program, bytes     wasm   gzip\'d       js   gzip\'d');
+  const each = {};
+  for (const name of programs) {
+    const w = path.join(site, 'programs', `${name}.wasm`), j = path.join(site, 'programs', `${name}.js`);
+    each[name] = { wasm: fs.statSync(w).size, wasmGzip: gzipped(w), js: fs.statSync(j).size, jsGzip: gzipped(j) };
+    const e = each[name];
+    console.log(`  ${name.padEnd(16)} ${String(e.wasm).padStart(7)} ${String(e.wasmGzip).padStart(8)}` +
+      ` ${String(e.js).padStart(7)} ${String(e.jsGzip).padStart(8)}`);
+  }
+  console.log('');
+  results.site = { files: files.length, bytes: raw, gzip: gz, programsBytes: programsRaw, programsGzip: programsGz, each };
+}
+
+function chromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of ['/usr/bin', ...(process.env.PATH || '').split(':')]) {
+    const file = path.join(dir, 'chromium');
+    if (fs.existsSync(file)) return file;
+  }
+  throw new Error('no chromium');
+}
+
+// In the page: choose the program by its link and wait until the terminal's rows show the
+// expected text (the first prompt), each row without its trailing blanks.
+function chooseAndWait(name, want) {
+  return new Promise((resolve) => {
+    const link = document.querySelector(`a[data-program="${name}"]`);
+    const t0 = performance.now();
+    const shown = () => {
+      const rows = [...document.querySelectorAll('.xterm-rows > div')]
+        .map((row) => row.textContent.replace(/[\s\u00a0]+$/, ''));
+      while (rows.length && rows.at(-1) === '') rows.pop();
+      return rows.join('\n') === want;
+    };
+    const observer = new MutationObserver(() => {
+      if (!shown()) return;
+      observer.disconnect();
+      resolve(performance.now() - t0);
+    });
+    observer.observe(document.getElementById('terminal'), { subtree: true, childList: true, characterData: true });
+    link.click();
+  });
+}
+
+async function firstPrompts() {
+  const modules = path.join(arg.build, 'web', 'npm', 'node_modules');
+  const puppeteer = createRequire(path.join(modules, 'index.js'))('puppeteer-core');
+  const server = await serve(site);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'console-web-bench-'));
+  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: chromium(), headless: true, args, userDataDir: profile });
+  const keepAlive = setInterval(() => {}, 1000);
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1280, height: 1000 });
+    const loadStart = Date.now();
+    await page.goto(`http://127.0.0.1:${server.address().port}/index.html`, { waitUntil: 'load' });
+    const loaded = Date.now() - loadStart;
+    const first = {}, again = {};
+    for (const name of programs) {
+      const dialogue = dialogueOf(source, name);
+      const want = rendered(dialogue.steps.length ? dialogue.steps[0].output : dialogue.rest).join('\n');
+      first[name] = await page.evaluate(chooseAndWait, name, want);
+      again[name] = [];
+      for (let k = 0; k < runs; k++) {
+        await new Promise((r) => setTimeout(r, 50));
+        again[name].push(await page.evaluate(chooseAndWait, name, want));
+      }
+    }
+    console.log(`First prompt on the screen after choosing a program, in chromium (page loaded in ${loaded} ms)`);
+    console.log('  program           first choice   chosen again (median of ' + runs + ')');
+    for (const name of programs) {
+      console.log(`  ${name.padEnd(16)} ${first[name].toFixed(1).padStart(9)} ms ${median(again[name]).toFixed(1).padStart(12)} ms`);
+    }
+    const all = programs.flatMap((n) => again[n]);
+    console.log(`  median over all: first choice ${median(Object.values(first)).toFixed(1)} ms, ` +
+      `again ${median(all).toFixed(1)} ms; slowest first choice ${Math.max(...Object.values(first)).toFixed(1)} ms ` +
+      '(target: 100 ms)');
+    console.log('');
+    results.firstPrompt = { pageLoadMs: loaded, first, again };
+  } finally {
+    clearInterval(keepAlive);
+    await browser.close();
+    server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+function timed(command, args, input) {
+  const t0 = process.hrtime.bigint();
+  const r = spawnSync(command, args, { input, encoding: 'utf8', maxBuffer: 1 << 20 });
+  const seconds = Number(process.hrtime.bigint() - t0) / 1e9;
+  if (r.status !== 0) throw new Error(`${command}: status ${r.status}: ${r.stderr}`);
+  return { seconds, out: r.stdout };
+}
+
+function odeSolver() {
+  if (!fs.existsSync(arg.soft)) {
+    console.log(`(building ${arg.soft} with the soft preset)`);
+    execFileSync('cmake', ['--preset', 'soft'], { cwd: source, stdio: 'ignore' });
+    execFileSync('cmake', ['--build', path.join(source, 'build', 'soft'), '--target', 'ode-solver'],
+      { cwd: source, stdio: 'ignore' });
+  }
+  const input = '0 1 0.0001 1000\n';
+  const node = [], native = [];
+  let outNode, outNative;
+  for (let k = 0; k < Math.min(runs, 3); k++) {
+    const a = timed(path.join(arg.build, 'web', 'node', 'ode-solver'), [], input);
+    const b = timed(arg.soft, [], input);
+    node.push(a.seconds);
+    native.push(b.seconds);
+    outNode = a.out;
+    outNative = b.out;
+  }
+  console.log('ode-solver "0 1 0.0001 1000" (10^7 steps), best of ' + node.length);
+  console.log(`  under node (WebAssembly)        ${Math.min(...node).toFixed(2)} s`);
+  console.log(`  native, software extended type  ${Math.min(...native).toFixed(2)} s`);
+  console.log(`  ratio                           ${(Math.min(...node) / Math.min(...native)).toFixed(2)}`);
+  console.log(`  same output: ${outNode === outNative ? 'yes' : 'NO'} (${outNode.trim().split('\n').at(-1)})`);
+  results.odeSolver = { nodeSeconds: node, nativeSoftSeconds: native, sameOutput: outNode === outNative };
+}
+
+sizes();
+await firstPrompts();
+odeSolver();
+if (arg.json) fs.writeFileSync(arg.json, JSON.stringify(results, null, 2) + '\n');
