@@ -35,7 +35,7 @@ const { values: arg } = parseArgs({
   },
 });
 const runs = Number(arg.runs);
-const site = path.join(arg.build, 'web', 'site');
+const site = path.join(arg.build, 'site');
 const programs = programsOf(source);
 const results = {};
 
@@ -180,7 +180,7 @@ function odeSolver() {
   const node = [], native = [];
   let outNode, outNative;
   for (let k = 0; k < Math.min(runs, 3); k++) {
-    const a = timed(path.join(arg.build, 'web', 'node', 'ode-solver'), [], input);
+    const a = timed(path.join(arg.build, 'node', 'ode-solver'), [], input);
     const b = timed(arg.soft, [], input);
     node.push(a.seconds);
     native.push(b.seconds);

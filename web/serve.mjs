@@ -1,7 +1,7 @@
 #!/usr/bin/env node
 // A small static file server for the site, on this machine only:
 //   node web/serve.mjs [SITE] [--port N]
-// SITE defaults to build/web/web/site beside this script's folder, the port to 8080 (0 picks
+// SITE defaults to build/web/site beside this script's folder, the port to 8080 (0 picks
 // a free one). Any plain static server does as well; this one also sends the page's
 // Content-Security-Policy as a header, which puts the workers under it too.
 import fs from 'node:fs';
@@ -64,7 +64,7 @@ if (process.argv[1] && fileURLToPath(import.meta.url) === path.resolve(process.a
     args.splice(at, 2);
   }
   const here = path.dirname(fileURLToPath(import.meta.url));
-  const root = args[0] || path.join(here, '..', 'build', 'web', 'web', 'site');
+  const root = args[0] || path.join(here, '..', 'build', 'web', 'site');
   const server = await serve(root, { port });
   console.log(`Serving ${root} at http://127.0.0.1:${server.address().port}/`);
 }
