@@ -26,10 +26,11 @@ function policyOf(root) {
   return m ? m[1] : null;
 }
 
-// Serves root on 127.0.0.1; resolves to the server once it listens.
-export function serve(root, { port = 0, log = null } = {}) {
+// Serves root on 127.0.0.1; resolves to the server once it listens. A plain server sends no
+// policy and no type for wasm, as a server that knows nothing of this site would.
+export function serve(root, { port = 0, log = null, plain = false } = {}) {
   root = path.resolve(root);
-  const policy = policyOf(root);
+  const policy = plain ? null : policyOf(root);
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     let file = path.normalize(path.join(root, decodeURIComponent(url.pathname)));
@@ -44,7 +45,8 @@ export function serve(root, { port = 0, log = null } = {}) {
         res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
         return;
       }
-      const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' };
+      const type = plain && path.extname(file) === '.wasm' ? null : types[path.extname(file)];
+      const headers = { 'Content-Type': type || 'application/octet-stream' };
       if (policy) headers['Content-Security-Policy'] = policy;
       res.writeHead(200, headers).end(body);
     });

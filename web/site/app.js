@@ -69,6 +69,7 @@ function stop(why) {
 function finish(text, kind) {
   run.ended = true;
   run.worker.terminate();
+  term.write('\x1b[?25l'); // no cursor: nothing typed now goes anywhere
   setStatus(text, kind);
   transcript += `${transcript.endsWith('\n') ? '' : '\n'}[${text}]\n`;
   tick();

@@ -380,6 +380,22 @@ describe('the page\'s keys and ends of a run', () => {
     await close(page);
   });
 
+  test('a plain static server does as well: no policy header, wasm of no known type', async () => {
+    const plain = await serve(arg.site, { plain: true });
+    const page = await browser.newPage();
+    try {
+      await page.goto(`http://127.0.0.1:${plain.address().port}/index.html#natural-sum`);
+      const dialogue = dialogueOf(arg.source, 'natural-sum');
+      await waitForScreen(page, dialogue.steps[0].output, 'the prompt');
+      await page.keyboard.type(`${dialogue.steps[0].typed}\n`);
+      await waitForStatus(page, 'exit status 0');
+      await waitForScreen(page, dialogue.steps[0].output + `${dialogue.steps[0].typed}\n` + dialogue.rest, 'the sum');
+    } finally {
+      await page.close();
+      plain.close();
+    }
+  });
+
   test('the page without a link lists the twenty programs in their groups', async () => {
     const page = await open();
     const groups = await page.$$eval('nav .group', (sections) => sections.map((s) => ({
