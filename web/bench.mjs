@@ -9,7 +9,7 @@
 //   - each program's NAME.wasm and NAME.js, as they are and gzip'd;
 //   - the time from choosing a program on the page to its first prompt on the screen, in
 //     headless chromium (target: 100 ms): the first choice of each program after the page has
-//     loaded, and choosing it again;
+//     loaded, and choosing it again, each 0.3 s after the last;
 //   - ode-solver "0 1 0.0001 1000" (ten million steps) under node against the native build with
 //     the software extended type (PROGRAM, build/soft/bin/ode-solver by default, built with the
 //     soft preset when it is missing).
@@ -131,14 +131,18 @@ async function firstPrompts() {
     const loadStart = Date.now();
     await page.goto(`http://127.0.0.1:${server.address().port}/index.html`, { waitUntil: 'load' });
     const loaded = Date.now() - loadStart;
+    // A person chooses a program some time after the page has come up, and the next one some
+    // time after the last: the page starts its spare worker in between.
+    await new Promise((r) => setTimeout(r, 500));
     const first = {}, again = {};
     for (const name of programs) {
       const dialogue = dialogueOf(source, name);
       const want = rendered(dialogue.steps.length ? dialogue.steps[0].output : dialogue.rest).join('\n');
+      await new Promise((r) => setTimeout(r, 300));
       first[name] = await page.evaluate(chooseAndWait, name, want);
       again[name] = [];
       for (let k = 0; k < runs; k++) {
-        await new Promise((r) => setTimeout(r, 50));
+        await new Promise((r) => setTimeout(r, 300));
         again[name].push(await page.evaluate(chooseAndWait, name, want));
       }
     }

@@ -18,9 +18,8 @@ const term = new Terminal({
   fontSize: 15,
   theme: { background: '#1d1f21', foreground: '#e0e0e0', red: '#ff6b6b', brightRed: '#ff8f8f' },
 });
-// The terminal is opened where it is seen, the first time a program is chosen: it measures
-// its characters on the screen.
-let opened = false;
+term.open($('terminal'));
+term.write('\x1b[2mThe program you choose runs here.\x1b[0m\x1b[?25l');
 
 const decoder = () => new TextDecoder('utf-8', { fatal: false });
 let transcript = '';  // the whole session, every run, as the screen showed it
@@ -82,6 +81,24 @@ function plot() {
   $('plot').hidden = !shown;
 }
 
+// A worker started ahead of time, its script loaded, so that a chosen program need not wait
+// for one; another is started once a run is under way. One that failed to load is dropped.
+let spare = null;
+function startSpare() {
+  const worker = new Worker('worker.js');
+  worker.onerror = () => {
+    if (spare === worker) spare = null;
+  };
+  spare = worker;
+}
+function takeWorker() {
+  const worker = spare || new Worker('worker.js');
+  spare = null;
+  setTimeout(startSpare, 100);
+  return worker;
+}
+startSpare();
+
 function start(name) {
   stop('stopped: another program was chosen');
   // The reset goes through the terminal's queue of writes, after whatever it still holds of an
@@ -90,7 +107,7 @@ function start(name) {
   $('plot').hidden = true;
   transcript += `${transcript === '' || transcript.endsWith('\n') ? '' : '\n'}$ ${name}\n`;
 
-  const worker = new Worker('worker.js');
+  const worker = takeWorker();
   const current = {
     name, worker, out: '', ended: false, started: performance.now(),
     decoders: { 1: decoder(), 2: decoder() },
@@ -145,11 +162,7 @@ async function showManual(name) {
 
 function choose(name) {
   $('welcome').hidden = true;
-  $('session').hidden = false;
-  if (!opened) {
-    term.open($('terminal'));
-    opened = true;
-  }
+  $('manual').hidden = false;
   $('title').textContent = name;
   document.title = `${name} · Console course`;
   for (const a of document.querySelectorAll('[data-program]')) {

@@ -406,7 +406,8 @@ describe('the page\'s keys and ends of a run', () => {
     assert.deepEqual(groups.flatMap((g) => g.names), programs);
     assert.equal(groups.length, 4);
     assert.ok(groups.every((g) => g.summaries));
-    assert.equal(await page.$eval('#session', (e) => e.hidden), true);
+    assert.equal(await page.$eval('#welcome', (e) => e.hidden), false);
+    assert.equal(await page.$eval('#title', (e) => e.textContent), 'Choose a program');
     await close(page);
   });
 });
