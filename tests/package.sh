@@ -1,11 +1,11 @@
 #!/bin/sh
-# package.sh CPACK BUILD OUT VERSION NAME...: builds the Debian package of the build tree BUILD
-# into OUT, inside it, lists its contents, and checks its name, version and dependencies, that
-# it holds exactly the programs NAME... and their manual pages under /usr, and that these are
-# the files the build made.
+# package.sh CPACK BUILD OUT VERSION SOURCE NAME...: builds the Debian package of the build tree
+# BUILD into OUT, inside it, lists its contents, and checks its name, version and dependencies,
+# that it holds exactly the programs NAME... and their manual pages under /usr, and that these
+# are the programs the build made and the pages of the source tree SOURCE.
 set -u
-cpack=$1 build=$2 dir=$3 version=$4
-shift 4
+cpack=$1 build=$2 dir=$3 version=$4 src=$5
+shift 5
 
 case $dir in
 "$build"/*) ;;
@@ -66,11 +66,11 @@ root=$dir/root
 dpkg-deb -x "$deb" "$root"
 for name in "$@"; do
     check "the package's $name is the one built" cmp -s "$root/usr/bin/$name" "$build/bin/$name"
-    check "the package's $name(1) is the one made" \
-        cmp -s "$root/usr/share/man/man1/$name.1" "$build/man/man1/$name.1"
+    check "the package's $name(1) is its source" \
+        cmp -s "$root/usr/share/man/man1/$name.1" "$src/programs/$name/$name.1"
 done
-check "the package's console-course(7) is the one made" \
-    cmp -s "$root/usr/share/man/man7/console-course.7" "$build/man/man7/console-course.7"
+check "the package's console-course(7) is its source" \
+    cmp -s "$root/usr/share/man/man7/console-course.7" "$src/man/console-course.7"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
