@@ -17,7 +17,8 @@ bool can_run(const char* path);
 
 // Runs the program at PATH with the arguments ARGV (ARGV[0] its name, then a null pointer) in
 // this process's place, so that its input, output, signals and exit status are the program's
-// own. Returns only when the program cannot be run, with errno saying why.
+// own. Returns only when the program cannot be run, with errno saying why. Where there is no
+// exec (Windows), this runs the program as a child, waits for it and exits with its status.
 void run_in_place(const char* path, char* const argv[]);
 
 // How a program run by run_and_wait ended.
