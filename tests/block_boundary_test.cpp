@@ -2,65 +2,23 @@
 // whatever the place of the block's end in the text printed last (just before the unfinished
 // line, inside it, between two pieces of it), the report keeps every finished line and nothing
 // of the unfinished one. Text printed before a read is kept all the same.
+#include <gtest/gtest.h>
+
 #include <console>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include "streams.hpp"
-
-namespace console::detail {
-extern const char program_name[] = "block_boundary_test";
-}
+#include "harness.hpp"
+#include "escaped.hpp"
 
 using namespace console;
+using console_test::Outcome;
+using console_test::run;
 
 namespace {
 
 constexpr int block = 1 << 16;
-
-struct Outcome {
-    std::string out;
-    int status = -1;
-};
-
-// Runs body in a child whose output goes to a pipe and whose input is `input`.
-template <class Body>
-Outcome run(Body body, const std::string& input = "")
-{
-    int in = memfd_create("input", 0);
-    int out[2];
-    if (in < 0 || pipe(out) != 0 ||
-        write(in, input.data(), input.size()) != static_cast<ssize_t>(input.size()) ||
-        lseek(in, 0, SEEK_SET) != 0) {
-        std::perror("setup");
-        std::exit(2);
-    }
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(out[0]);
-        detail::use_descriptors(in, out[1], open("/dev/null", O_WRONLY));
-        body();
-        detail::flush_all();
-        _exit(0);
-    }
-    close(out[1]);
-    close(in);
-    Outcome o;
-    char buf[1 << 16];
-    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) {
-        o.out.append(buf, static_cast<std::size_t>(n));
-    }
-    close(out[0]);
-    int st;
-    waitpid(pid, &st, 0);
-    o.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return o;
-}
 
 // Finished lines of exactly `size` bytes: "%5d\n" lines, the last one padded with x to fit.
 std::string lines_of(int size)
@@ -95,48 +53,54 @@ void print_lines(int size)
     std::abort();
 }
 
-int passed = 0, failed = 0;
-
-void expect(const Outcome& got, const Outcome& want, const std::string& what)
+// The outcome, with the output shown around its first difference instead of whole.
+void expect_outcome(const Outcome& got, const std::string& out, const std::string& err, int status)
 {
-    if (got.out == want.out && got.status == want.status) {
-        ++passed;
-        return;
-    }
-    ++failed;
+    EXPECT_EQ(got.status, status);
+    EXPECT_EQ(got.err, err);
+    if (got.out == out) return;
     std::size_t at = 0;
-    while (at < got.out.size() && at < want.out.size() && got.out[at] == want.out[at]) ++at;
-    std::printf("FAILED: %s: status %d (want %d), %zu bytes (want %zu), first difference at %zu\n",
-                what.c_str(), got.status, want.status, got.out.size(), want.out.size(), at);
+    while (at < got.out.size() && at < out.size() && got.out[at] == out[at]) ++at;
+    std::size_t from = at > 40 ? at - 40 : 0;
+    ADD_FAILURE() << got.out.size() << " bytes of output, expected " << out.size() << "; the first difference at byte "
+                  << at << ":\n  got      ..." << test_support::escaped(got.out.substr(from, 80))
+                  << "\n  expected ..." << test_support::escaped(out.substr(from, 80));
 }
 
-} // namespace
+const std::string divide_error = "Divide error\r\n";
 
-int main()
+// The number of bytes of finished lines printed first: around the end of the first block and
+// of the third.
+class BlockBoundary : public testing::TestWithParam<int> {};
+
+TEST_P(BlockBoundary, AFaultAfterAnUnfinishedLineInOnePieceKeepsTheFinishedLines)
 {
-    for (int blocks : {1, 3}) {
-        for (int before = blocks * block - 12; before <= blocks * block + 2; ++before) {
-            std::string lines = lines_of(before);
-            std::string where = std::to_string(before) + " bytes of finished lines";
-
-            // The unfinished line in one piece, then in three.
-            expect(run([&] {
+    const int before = GetParam();
+    expect_outcome(run([&] {
                        print_lines(before);
                        print("X=12.500000");
                        divide_by_zero();
                    }),
-                   {lines, 3}, where + ", then one piece");
-            expect(run([&] {
+                   lines_of(before), divide_error, 3);
+}
+
+TEST_P(BlockBoundary, AFaultAfterAnUnfinishedLineInThreePiecesKeepsTheFinishedLines)
+{
+    const int before = GetParam();
+    expect_outcome(run([&] {
                        print_lines(before);
                        print("X=");
                        print("%d", Integer(12));
                        print(".500000 Y=");
                        divide_by_zero();
                    }),
-                   {lines, 3}, where + ", then three pieces");
+                   lines_of(before), divide_error, 3);
+}
 
-            // A prompt before a read is kept, the text after the read is not.
-            expect(run(
+TEST_P(BlockBoundary, APromptBeforeAReadIsKeptAndTheTextAfterItIsNot)
+{
+    const int before = GetParam();
+    expect_outcome(run(
                        [&] {
                            print_lines(before);
                            print("n:");
@@ -146,16 +110,28 @@ int main()
                            divide_by_zero();
                        },
                        "5\n"),
-                   {lines + "n:", 3}, where + ", then a prompt and a read");
+                   lines_of(before) + "n:", divide_error, 3);
+}
 
-            // Without a fault everything arrives, in order.
-            expect(run([&] {
+TEST_P(BlockBoundary, WithoutAFaultEverythingArrivesInOrder)
+{
+    const int before = GetParam();
+    expect_outcome(run([&] {
                        print_lines(before);
                        print("end");
                    }),
-                   {lines + "end", 0}, where + ", then the end");
-        }
-    }
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return failed == 0 ? 0 : 1;
+                   lines_of(before) + "end", "", 0);
 }
+
+std::vector<int> sizes()
+{
+    std::vector<int> v;
+    for (int blocks : {1, 3}) {
+        for (int before = blocks * block - 12; before <= blocks * block + 2; ++before) v.push_back(before);
+    }
+    return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(FinishedBytes, BlockBoundary, testing::ValuesIn(sizes()));
+
+} // namespace

@@ -1,5 +1,5 @@
-// syscall_counts BIN PROGRAMS: counts, with strace, the reads of the standard input and the
-// writes of the standard output that the programs make.
+// Counts, with strace, the reads of the standard input and the writes of the standard output
+// that the programs make.
 //
 // Piped in one piece, an input takes at most one read per 64 KiB begun and the one that meets
 // its end, and the output at most one write per full 64 KiB and one for the rest, and one more
@@ -8,45 +8,29 @@
 // transcript table. Typed a line at a time, each line answering the prompt before it, a
 // dialogue takes at most one write per wait for input, and one at the end.
 //
-// Without strace the test is skipped (status 77).
-#include <cerrno>
+// Without strace, or where it cannot trace (ptrace forbidden), the tests are skipped.
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "cases.hpp"
 #include "dialogue_input.hpp"
+#include "process.hpp"
+#include "programs.hpp"
 
-extern char** environ;
+using namespace test_support;
 
 namespace {
 
 constexpr long block = 1 << 16;
-
-int passed = 0, failed = 0;
-
-// A failure is always shown; a success when `shown`.
-void check(bool ok, const std::string& what, bool shown = false)
-{
-    if (ok) {
-        ++passed;
-        if (shown) std::printf("ok: %s\n", what.c_str());
-    } else {
-        ++failed;
-        std::printf("FAILED: %s\n", what.c_str());
-    }
-}
+constexpr double time_limit = 120; // strace slows the longest sessions down to seconds
 
 std::string find_strace()
 {
@@ -63,22 +47,57 @@ std::string find_strace()
     }
 }
 
-std::string strace_path;
-std::string trace_path;
+// A directory of this process's own for strace's log, removed at the end.
+struct TraceFile {
+    std::string dir, path;
+    TraceFile()
+    {
+        char name[] = "/tmp/syscall-counts.XXXXXX";
+        if (mkdtemp(name)) {
+            dir = name;
+            path = dir + "/trace";
+        }
+    }
+    ~TraceFile()
+    {
+        unlink(path.c_str());
+        rmdir(dir.c_str());
+    }
+};
+
+const std::string& trace_path()
+{
+    static TraceFile file;
+    return file.path;
+}
+
+const std::string& strace_path()
+{
+    static const std::string path = find_strace();
+    return path;
+}
+
+Command traced_command(const std::string& program)
+{
+    unlink(trace_path().c_str()); // no count from an earlier run
+    return Command::line({strace_path(), "-f", "-qq", "-s", "0", "-e", "trace=read,write", "-e", "signal=none",
+                          "-o", trace_path(), program});
+}
 
 struct Counts {
-    long reads = 0;  // read calls on the standard input
-    long writes = 0; // write calls on the standard output
-    long reports = 0; // write calls on the standard error
-    std::string out;
-    bool ended = false;
+    bool logged = false; // strace wrote its log
+    long reads = 0;      // read calls on the standard input
+    long writes = 0;     // write calls on the standard output
+    long reports = 0;    // write calls on the standard error
 };
 
 // Counts the calls in strace's log: one call a line, "PID read(0, ...) = N" and so on.
-void count_calls(Counts& c)
+Counts count_calls()
 {
-    FILE* f = std::fopen(trace_path.c_str(), "r");
-    if (!f) return;
+    Counts c;
+    FILE* f = std::fopen(trace_path().c_str(), "r");
+    if (!f) return c;
+    c.logged = true;
     char line[4096];
     while (std::fgets(line, sizeof line, f)) {
         const char* p = line;
@@ -89,114 +108,107 @@ void count_calls(Counts& c)
         if (std::strncmp(p, "write(2,", 8) == 0) ++c.reports;
     }
     std::fclose(f);
-}
-
-// Starts the program under strace with its standard input and output on the given pipes.
-pid_t start_traced(const std::string& program, int in_fd, int out_fd)
-{
-    std::vector<std::string> args = {strace_path, "-f", "-qq", "-s", "0", "-e", "trace=read,write",
-                                     "-e", "signal=none", "-o", trace_path, program};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    unlink(trace_path.c_str()); // no count from an earlier run
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in_fd, 0);
-    posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid;
-    int e = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (e != 0) {
-        std::printf("cannot start %s: %s\n", argv[0], std::strerror(e));
-        std::exit(2);
-    }
-    return pid;
-}
-
-// Reads what is there, waiting up to `ms` milliseconds for it; false at the end of the output.
-bool read_some(int fd, std::string& out, int ms)
-{
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, ms) <= 0) return true;
-    char buf[1 << 16];
-    ssize_t n = read(fd, buf, sizeof buf);
-    if (n <= 0) return false;
-    out.append(buf, static_cast<std::size_t>(n));
-    return true;
-}
-
-// Reads the output to its end; a program silent for 20 seconds is stopped and counts as failed.
-void finish(pid_t pid, int out_fd, Counts& c)
-{
-    bool silent = false;
-    for (;;) {
-        pollfd p{out_fd, POLLIN, 0};
-        if (poll(&p, 1, 20000) == 0) {
-            silent = true;
-            kill(pid, SIGKILL);
-            break;
-        }
-        if (!read_some(out_fd, c.out, 0)) break;
-    }
-    close(out_fd);
-    int status;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-    c.ended = !silent && WIFEXITED(status);
-    count_calls(c);
-}
-
-// The whole input in the pipe before the program starts, as when answers are piped in.
-Counts piped(const std::string& program, const std::string& input)
-{
-    int in[2], out[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
-        std::perror("pipe");
-        std::exit(2);
-    }
-    int size = 1 << 16;
-    while (static_cast<std::size_t>(size) < input.size()) size <<= 1;
-    if (size > (1 << 16) && fcntl(in[1], F_SETPIPE_SZ, size) < size) {
-        std::printf("cannot make a pipe of %d bytes\n", size);
-        std::exit(2);
-    }
-    if (write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
-        std::perror("write");
-        std::exit(2);
-    }
-    close(in[1]);
-    pid_t pid = start_traced(program, in[0], out[1]);
-    close(in[0]);
-    close(out[1]);
-    Counts c;
-    finish(pid, out[0], c);
     return c;
 }
 
-// The program ran to its end, and strace saw it: any output came through writes it counted.
-bool traced(const Counts& c) { return c.ended && (c.out.empty() || c.writes > 0); }
-
-std::string counts_text(const Counts& c, std::size_t in_size)
+// Why the counts cannot be taken here, or "" when they can: strace must be installed and able
+// to trace a program that reads and writes.
+const std::string& strace_problem()
 {
-    std::string text = std::to_string(c.reads) + " reads of " + std::to_string(in_size) +
-                       " bytes, " + std::to_string(c.writes) + " writes of " +
-                       std::to_string(c.out.size()) + " bytes";
+    static const std::string problem = [] () -> std::string {
+        if (strace_path().empty()) return "strace is not installed: the system calls are not counted";
+        if (trace_path().empty()) return "no directory for strace's log";
+        Options options;
+        options.input = "5\n";
+        Result r = run(traced_command(program_path("signum")), options);
+        Counts c = count_calls();
+        if (r.status != 0 || r.out != "Enter value of x\n:Y=1" || c.reads == 0 || c.writes == 0) {
+            return "strace cannot trace here: " + r.err;
+        }
+        return "";
+    }();
+    return problem;
+}
+
+#define SKIP_WITHOUT_STRACE()                                                                      \
+    do {                                                                                           \
+        if (!strace_problem().empty()) GTEST_SKIP() << strace_problem();                           \
+    } while (false)
+
+std::string counts_text(const Counts& c, std::size_t in_size, std::size_t out_size)
+{
+    std::string text = std::to_string(c.reads) + " reads of " + std::to_string(in_size) + " bytes, " +
+                       std::to_string(c.writes) + " writes of " + std::to_string(out_size) + " bytes";
     if (c.reports > 0) text += ", " + std::to_string(c.reports) + " reports";
     return text;
 }
 
-void check_piped(const std::string& name, const std::string& program, const std::string& input,
-                 bool shown = false)
+// The whole input in the pipe before the program starts, as when answers are piped in. The
+// program must end by itself, and strace must have seen it work: its output through writes it
+// counted.
+Result check_piped(const std::string& program, const std::string& input)
 {
-    Counts c = piped(program, input);
+    int in[2];
+    if (pipe2(in, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    int size = 1 << 16;
+    while (static_cast<std::size_t>(size) < input.size()) size <<= 1;
+    if (size > (1 << 16) && fcntl(in[1], F_SETPIPE_SZ, size) < size) {
+        throw std::runtime_error("cannot make a pipe of " + std::to_string(size) + " bytes");
+    }
+    if (write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
+        throw std::runtime_error("cannot fill the pipe");
+    }
+    close(in[1]);
+    Options options;
+    options.input_fd = in[0];
+    options.time_limit = time_limit;
+    Result r = run(traced_command(program), options);
+    close(in[0]);
+    Counts c = count_calls();
+    const std::string counts = counts_text(c, input.size(), r.out.size());
+    testing::Test::RecordProperty("counts", counts);
+    EXPECT_EQ(r.how, "");
+    EXPECT_TRUE(c.logged) << "strace wrote no log";
+    EXPECT_TRUE(r.out.empty() || c.writes > 0) << counts;
     long in_size = static_cast<long>(input.size());
-    long out_size = static_cast<long>(c.out.size());
-    long blocks_begun = (in_size + block - 1) / block;
-    long full_blocks = out_size / block;
-    check(traced(c) && c.reads <= blocks_begun + 1 && c.writes <= full_blocks + 1 + c.reports,
-          name + ": " + counts_text(c, input.size()), shown);
+    long out_size = static_cast<long>(r.out.size());
+    EXPECT_LE(c.reads, (in_size + block - 1) / block + 1) << counts;
+    EXPECT_LE(c.writes, out_size / block + 1 + c.reports) << counts;
+    return r;
 }
+
+class PipedSession : public testing::TestWithParam<std::string> {};
+
+TEST_P(PipedSession, TakesOneReadAndOneWritePerBlock)
+{
+    SKIP_WITHOUT_STRACE();
+    std::string input;
+    ASSERT_TRUE(bench::input_for(GetParam(), input));
+    Result r = check_piped(program_path(GetParam()), input);
+    EXPECT_EQ(r.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Benchmarks, PipedSession,
+                         testing::Values("fibonacci", "ring-queue", "travel-distance", "matrix-product",
+                                         "number-triangle"),
+                         [](const testing::TestParamInfo<std::string>& p) { return test_name(p.param); });
+
+class PipedCases : public testing::TestWithParam<std::string> {};
+
+TEST_P(PipedCases, TakeOneReadAndOneWritePerBlock)
+{
+    SKIP_WITHOUT_STRACE();
+    for (const Case& c : read_cases(table_path(GetParam()))) {
+        if (c.closed_input) continue;
+        SCOPED_TRACE("the case \"" + c.name + "\"");
+        Result r = check_piped(program_path(GetParam()), c.input);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.status, c.status);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, PipedCases, testing::ValuesIn(programs()),
+                         [](const testing::TestParamInfo<std::string>& p) { return test_name(p.param); });
 
 // A line typed, and the text the program's output ends with when it next waits for the user.
 struct Exchange {
@@ -204,60 +216,49 @@ struct Exchange {
     const char* prompt;
 };
 
-void check_typed(const std::string& name, const std::string& program, const char* first_prompt,
-                 const std::vector<Exchange>& dialogue)
+// Types each line once the prompt before it is shown.
+void check_typed(const std::string& program, const char* first_prompt, const std::vector<Exchange>& dialogue)
 {
-    int in[2], out[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
-        std::perror("pipe");
-        std::exit(2);
-    }
-    pid_t pid = start_traced(program, in[0], out[1]);
-    close(in[0]);
-    close(out[1]);
-    Counts c;
-    // The prompt, printed after the first `seen` bytes of the output.
+    Options options;
+    options.time_limit = time_limit;
+    Child child(traced_command(program), options);
     std::size_t seen = 0;
-    auto wait_for = [&](const char* prompt) {
-        std::size_t n = std::strlen(prompt);
-        for (int tries = 0; tries < 1000; ++tries) {
-            if (c.out.size() > seen && c.out.size() >= n &&
-                c.out.compare(c.out.size() - n, n, prompt) == 0) {
-                return true;
-            }
-            if (!read_some(out[0], c.out, 20)) return false;
-        }
-        return false;
+    auto prompted = [&](const char* prompt) {
+        const std::string text = prompt;
+        return child.wait_for(
+            [&](const std::string& out) {
+                return out.size() > seen && out.size() >= text.size() &&
+                       out.compare(out.size() - text.size(), text.size(), text) == 0;
+            },
+            20);
     };
-    bool answered = wait_for(first_prompt);
+    ASSERT_TRUE(prompted(first_prompt)) << "the first prompt never came";
     long lines = 0;
     std::size_t typed = 0;
     for (const Exchange& e : dialogue) {
-        if (!answered) break;
-        seen = c.out.size();
-        ssize_t len = static_cast<ssize_t>(std::strlen(e.typed));
-        if (write(in[1], e.typed, static_cast<std::size_t>(len)) != len) break;
+        seen = child.out().size();
+        child.type(e.typed);
         ++lines;
-        typed += static_cast<std::size_t>(len);
-        if (e.prompt) answered = wait_for(e.prompt);
+        typed += std::strlen(e.typed);
+        if (e.prompt) {
+            ASSERT_TRUE(prompted(e.prompt)) << "no prompt after " << lines << " lines";
+        }
     }
-    close(in[1]);
-    finish(pid, out[0], c);
-    check(answered && traced(c) && c.reads <= lines + 1 && c.writes <= c.reads + 1,
-          name + " typed line by line: " + std::to_string(lines) + " lines, " +
-              counts_text(c, typed),
-          true);
+    Result r = child.finish();
+    Counts c = count_calls();
+    const std::string counts = std::to_string(lines) + " lines, " + counts_text(c, typed, r.out.size());
+    testing::Test::RecordProperty("counts", counts);
+    EXPECT_EQ(r.how, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(c.logged) << "strace wrote no log";
+    EXPECT_GT(c.writes, 0) << counts;
+    EXPECT_LE(c.reads, lines + 1) << counts;
+    EXPECT_LE(c.writes, c.reads + 1) << counts;
 }
 
-void check_dialogues(const std::string& bin)
+TEST(TypedLineByLine, RingQueueWritesOncePerWaitForInput)
 {
-    for (const char* name : {"fibonacci", "ring-queue", "travel-distance", "matrix-product",
-                             "number-triangle"}) {
-        std::string input;
-        bench::input_for(name, input);
-        check_piped(std::string(name) + " piped", bin + "/" + name, input, true);
-    }
-
+    SKIP_WITHOUT_STRACE();
     const char* choice = "\nEnter Ur Choice\n:";
     const char* element = "\nEnter the Element\n";
     std::vector<Exchange> queue;
@@ -265,12 +266,14 @@ void check_dialogues(const std::string& bin)
         queue.push_back({"1\n", element});
         queue.push_back({letter, choice});
     }
-    for (const char* typed : {"3\n", "2\n", "x\n", "3\n", "2\n", "2\n", "2\n"}) {
-        queue.push_back({typed, choice});
-    }
+    for (const char* typed : {"3\n", "2\n", "x\n", "3\n", "2\n", "2\n", "2\n"}) queue.push_back({typed, choice});
     queue.push_back({"4\n", nullptr});
-    check_typed("ring-queue", bin + "/ring-queue", "\nEnter ur Choice\n:", queue);
+    check_typed(program_path("ring-queue"), "\nEnter ur Choice\n:", queue);
+}
 
+TEST(TypedLineByLine, TravelDistanceWritesOncePerWaitForInput)
+{
+    SKIP_WITHOUT_STRACE();
     const char* times = "\nEnter value of time t1 and t2\n";
     const char* velocity = "Enter the initial velocity of the vehicle(u)in m/sec\n";
     const char* acceleration = "Enter the acceleration(a) in m/se2\n";
@@ -281,52 +284,7 @@ void check_dialogues(const std::string& bin)
         {"10\n", nullptr}, {"4\n", velocity}, {"-1.5\n", acceleration},
         {"9.8\n", more}, {"maybe\n", more}, {"0\n", nullptr},
     };
-    check_typed("travel-distance", bin + "/travel-distance", times, travel);
-}
-
-void check_cases(const std::string& bin, const std::string& sources, const std::string& name)
-{
-    std::string table = sources + "/" + name + "/cases.txt";
-    std::string program = bin + "/" + name;
-    struct stat st;
-    if (stat(table.c_str(), &st) != 0 || access(program.c_str(), X_OK) != 0) return;
-    for (const testing_support::Case& c : testing_support::read_cases(table.c_str())) {
-        if (c.closed_input) continue;
-        check_piped(name + ", " + c.name, program, c.input);
-    }
+    check_typed(program_path("travel-distance"), times, travel);
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: syscall_counts BIN PROGRAMS\n");
-        return 2;
-    }
-    strace_path = find_strace();
-    if (strace_path.empty()) {
-        std::printf("strace is not installed: the system calls are not counted\n");
-        return 77;
-    }
-    char dir[] = "/tmp/syscall-counts.XXXXXX";
-    if (!mkdtemp(dir)) {
-        std::perror("mkdtemp");
-        return 2;
-    }
-    trace_path = std::string(dir) + "/trace";
-
-    std::string bin = argv[1], sources = argv[2];
-    check_dialogues(bin);
-    if (DIR* d = opendir(sources.c_str())) {
-        while (dirent* e = readdir(d)) {
-            if (e->d_name[0] != '.') check_cases(bin, sources, e->d_name);
-        }
-        closedir(d);
-    }
-
-    unlink(trace_path.c_str());
-    rmdir(dir);
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return failed == 0 ? 0 : 1;
-}

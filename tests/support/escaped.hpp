@@ -1,0 +1,13 @@
+// Text as a test shows it in a message.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace test_support {
+
+// The text on one line, as a C string literal would spell it without its quotes: \n, \t, \r,
+// \\, \" and \xHH for any other byte outside printable ASCII.
+std::string escaped(std::string_view text);
+
+} // namespace test_support
