@@ -119,15 +119,22 @@ file == "manual.txt" || file == "console-course.txt" {
 
 file == "cases.txt" {
     case_folder = folder(FILENAME)
-    # The transcript table: a block runs from its header to the next line that begins with
-    # "===", "<<<" or ">>>"; "#" comments and blank lines stand between cases.
-    if (/^===/) { cases++; case_name[cases] = substr($0, 5); case_line[cases] = FNR; block = ""; next }
-    if (/^<<< stdin/) { block = "in"; if ($0 ~ /closed/) closed[cases] = 1; next }
-    if (/^>>> stdout/) { block = "out"; next }
-    if (/^>>> stderr/) { block = "err"; next }
-    if (/^>>> status/) { status[cases] = $3; block = ""; next }
-    if (/^(<<<|>>>)/) fail("an unknown block header")
-    if (block != "") stream[cases, block] = stream[cases, block] spelled_line($0)
+    # The transcript table (tests/support/cases.hpp): a block runs from its header to the next
+    # line that begins with "===", "<<<" or ">>>"; "#" comments and blank lines stand between
+    # cases. A template's lines are kept, and a case made from it reads them with its values.
+    if (/^--- template /) {
+        defined_template = $3; sub(/:$/, "", defined_template)
+        template_parameters[defined_template] = substr($0, index($0, ":") + 1)
+        template_lines[defined_template] = 0
+        next
+    }
+    if (defined_template != "") {
+        template_line[defined_template, ++template_lines[defined_template]] = $0
+        if (/^>>> status/) defined_template = ""
+        next
+    }
+    if (/^--- /) { fill_template($0); next }
+    case_text($0)
     next
 }
 
@@ -143,6 +150,44 @@ file == "README.md" {
 { fail("not a file this script reads") }
 
 # ---- streams as cases.txt spells them ---------------------------------------------------
+
+function fill_template(use,    name, n, names, values, k, i, s) {
+    name = substr(use, 5, index(use, ":") - 5)
+    n = split(template_parameters[name], names, "|")
+    split(substr(use, index(use, ":") + 1), values, "|")
+    for (k = 1; k <= template_lines[name]; k++) {
+        s = template_line[name, k]
+        for (i = 1; i <= n; i++) s = replaced(s, "{" stripped(names[i]) "}", stripped(values[i]))
+        case_text(s)
+    }
+}
+
+function case_text(s,    status_words) {
+    if (s ~ /^===/) { cases++; case_name[cases] = substr(s, 5); case_line[cases] = FNR; block = ""; return }
+    if (s ~ /^<<< stdin/) { block = "in"; if (s ~ /closed/) closed[cases] = 1; return }
+    if (s ~ /^>>> stdout\+stderr$/) { block = ""; return }
+    if (s ~ /^>>> stdout/) { block = "out"; return }
+    if (s ~ /^>>> stderr/) { block = "err"; return }
+    if (s ~ /^>>> status/) { split(s, status_words, " "); status[cases] = status_words[3]; block = ""; return }
+    if (s ~ /^(<<<|>>>)/) fail("an unknown block header")
+    if (block != "") stream[cases, block] = stream[cases, block] spelled_line(s)
+}
+
+function stripped(s) {
+    sub(/^[ \t]+/, "", s)
+    sub(/[ \t]+$/, "", s)
+    return s
+}
+
+# s with every "from" replaced by "to", taken as they stand.
+function replaced(s, from, to,    at, out) {
+    out = ""
+    while ((at = index(s, from)) > 0) {
+        out = out substr(s, 1, at - 1) to
+        s = substr(s, at + length(from))
+    }
+    return out s
+}
 
 # A spelled line with its newline, or without it when it ends in a lone backslash.
 function ends_without_newline(s,    k) {
