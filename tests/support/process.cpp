@@ -114,6 +114,14 @@ Child::Child(const Command& command, const Options& options) : options_(options)
         }
         if (options.output != Output::shared && pipe2(err, O_CLOEXEC)) broken("pipe");
     }
+    // The input is in the pipe before the child starts, as much as the pipe holds, as when
+    // answers are piped in: a child that reads finds them waiting, whatever the timing.
+    pending_ = options.input;
+    if (piped_input) {
+        fcntl(in[1], F_SETFL, fcntl(in[1], F_GETFL) | O_NONBLOCK);
+        ssize_t w = pending_.empty() ? 0 : write(in[1], pending_.data(), pending_.size());
+        if (w > 0) pending_.erase(0, static_cast<std::size_t>(w));
+    }
     std::vector<char*> argv;
     for (const std::string& a : command.argv) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -182,7 +190,6 @@ Child::Child(const Command& command, const Options& options) : options_(options)
         err_ = err[0];
     }
     if (in_ >= 0) fcntl(in_, F_SETFL, fcntl(in_, F_GETFL) | O_NONBLOCK);
-    pending_ = options.input;
 }
 
 Child::~Child()

@@ -24,7 +24,8 @@ enum class Output {
 };
 
 struct Options {
-    std::string input;         // written to its standard input through a pipe
+    std::string input;         // written to its standard input through a pipe, up to 64 KiB
+                               // of it before the child starts, as when answers are piped in
     bool closed_input = false; // standard input closed instead
     int input_fd = -1;         // standard input read from this descriptor instead
     Output output = Output::captured;

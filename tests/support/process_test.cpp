@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -45,6 +46,18 @@ TEST(Runner, FeedsTheInputAndCollectsBothStreamsAndTheStatus)
 
     r = run(Command::function([] { _exit(7); }));
     EXPECT_EQ(r.status, 7);
+}
+
+TEST(Runner, HasTheInputWaitingWhenTheChildStarts)
+{
+    Options options;
+    options.input = "x\n";
+    Result r = run(Command::function([] {
+                       pollfd p{0, POLLIN, 0};
+                       put(1, poll(&p, 1, 0) == 1 ? "waiting" : "not yet");
+                   }),
+                   options);
+    EXPECT_EQ(r.out, "waiting");
 }
 
 TEST(Runner, FeedsAnInputLargerThanAPipeWhileTheChildPrints)
