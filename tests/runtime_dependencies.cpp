@@ -18,9 +18,6 @@ class RuntimeDependencies : public testing::TestWithParam<std::string> {
 protected:
     void SetUp() override
     {
-#if defined(__SANITIZE_ADDRESS__)
-        GTEST_SKIP() << "the sanitizers' run-time libraries are a dependency of this build";
-#endif
         for (const char* tool : {"ldd", "nm"}) {
             if (!installed(tool)) GTEST_SKIP() << tool << " is not installed (Debian: libc-bin, binutils)";
         }
@@ -42,9 +39,12 @@ TEST_P(RuntimeDependencies, NoCxxLibraryAndNoStreams)
         if (*table) argv.push_back(table);
         argv.push_back(path);
         Result nm = run(Command::line(argv));
-        // A program without dynamic symbols makes nm -D say so; its static table is still read.
-        std::smatch found;
-        EXPECT_FALSE(std::regex_search(nm.out, found, streams)) << "nm " << table << " finds " << found.str();
+        // A line at a time: the regex engine recurses along its text.
+        std::size_t start = 0;
+        for (std::size_t end; (end = nm.out.find('\n', start)) != std::string::npos; start = end + 1) {
+            const std::string line = nm.out.substr(start, end - start);
+            EXPECT_FALSE(std::regex_search(line, streams)) << "nm " << table << ": " << line;
+        }
     }
 }
 

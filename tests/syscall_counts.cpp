@@ -77,11 +77,13 @@ const std::string& strace_path()
     return path;
 }
 
+// The leak checker of a sanitizer build cannot work under ptrace and would end the program
+// with an error of its own; the other tests check for leaks.
 Command traced_command(const std::string& program)
 {
     unlink(trace_path().c_str()); // no count from an earlier run
     return Command::line({strace_path(), "-f", "-qq", "-s", "0", "-e", "trace=read,write", "-e", "signal=none",
-                          "-o", trace_path(), program});
+                          "-E", "ASAN_OPTIONS=detect_leaks=0", "-o", trace_path(), program});
 }
 
 struct Counts {
