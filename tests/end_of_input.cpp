@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "cases.hpp"
+#include "escaped.hpp"
 #include "process.hpp"
 #include "programs.hpp"
-#include "escaped.hpp"
 
 using namespace test_support;
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cases.hpp"
+#include "escaped.hpp"
 #include "process.hpp"
 #include "programs.hpp"
 

@@ -5,6 +5,7 @@
 #include <regex>
 #include <string>
 
+#include "escaped.hpp"
 #include "process.hpp"
 #include "programs.hpp"
 

@@ -22,6 +22,7 @@
 
 #include "cases.hpp"
 #include "dialogue_input.hpp"
+#include "escaped.hpp"
 #include "process.hpp"
 #include "programs.hpp"
 

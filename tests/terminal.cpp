@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "escaped.hpp"
 #include "process.hpp"
 #include "programs.hpp"
-#include "escaped.hpp"
 
 using namespace test_support;
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "cases.hpp"
+#include "escaped.hpp"
 #include "process.hpp"
-#include "programs.hpp"
 
 using namespace test_support;
 

@@ -28,4 +28,19 @@ std::string escaped(std::string_view text)
     return s;
 }
 
+std::string test_name(std::string_view name)
+{
+    std::string s;
+    for (char c : name) {
+        bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (word) {
+            s += c;
+        } else if (!s.empty() && s.back() != '_') {
+            s += '_';
+        }
+    }
+    while (!s.empty() && s.back() == '_') s.pop_back();
+    return s;
+}
+
 } // namespace test_support

@@ -10,4 +10,8 @@ namespace test_support {
 // \\, \" and \xHH for any other byte outside printable ASCII.
 std::string escaped(std::string_view text);
 
+// A name as GoogleTest takes it in a test's name: its letters and digits, every run of other
+// characters an underscore ("ring-queue" is ring_queue).
+std::string test_name(std::string_view name);
+
 } // namespace test_support

@@ -15,7 +15,4 @@ std::string program_path(const std::string& name);
 // Its transcript table, programs/NAME/cases.txt.
 std::string table_path(const std::string& name);
 
-// A name as GoogleTest takes it in a test's name: letters, digits and underscores.
-std::string test_name(const std::string& name);
-
 } // namespace test_support
