@@ -13,7 +13,10 @@ using namespace test_support;
 
 namespace {
 
-bool installed(const char* tool) { return run(Command::line({"sh", "-c", std::string("command -v ") + tool})).status == 0; }
+bool installed(const char* tool)
+{
+    return run(Command::line({"sh", "-c", std::string("command -v ") + tool})).status == 0;
+}
 
 class RuntimeDependencies : public testing::TestWithParam<std::string> {
 protected:

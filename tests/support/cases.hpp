@@ -10,7 +10,7 @@
 //   2
 //   >>> stdout
 //   Enter the postfix expression
-//   :3\                        <- (this comment's note, not the table's: see "\" below)
+//   :3\                 <- in the table the line ends at the backslash; this note is the comment's
 //   >>> stderr
 //   >>> status 0
 //
@@ -52,10 +52,11 @@
 //
 // A template is defined between cases, before its first use: "--- template NAME: PARAMETER |
 // ...", then the blocks of a case, with its status line. Every parameter is used in it, and
-// every {WORD} in it names a parameter (a literal brace is \x7b). A case made from it has just
-// the line "--- NAME: VALUE | ..." after its "===" line (and its @example, if any): the values,
-// with the blanks around each taken off, replace the placeholders in the template's lines
-// before their escapes are read, so a value may hold escapes (\x7c for a "|" of its own).
+// every {WORD} in it names a parameter (text that would read as one is spelled \x7bWORD}). A
+// case made from it has just the line "--- NAME: VALUE | ..." after its "===" line (and its
+// @example, if any): the values, with the blanks around each taken off, replace the
+// placeholders in the template's lines before their escapes are read, so a value may hold
+// escapes (\x7c for a "|" of its own).
 //
 // Anything else is an error that names the file and the line: text outside a case, a header
 // that is not one of the above, a block given twice, an empty case or one without its status
