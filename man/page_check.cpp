@@ -1,11 +1,6 @@
 // page-check: what the manual pages claim about the programs, for the tests in man/.
 //
-//   page-check input PAGE       the example's typed input, on standard output
-//   page-check output PAGE      the example's output as the screen shows it (tabs as blanks)
 //   page-check screen PAGE      the example's lines as the screen shows them
-//   page-check case NAME PAGE CASES
-//                               finds the transcript case in the table CASES that the example
-//                               of PAGE is, and fails when there is none
 //   page-check quotes NAME PAGE CASES...
 //                               checks that each text PAGE quotes (Dq) is printed, on standard
 //                               output or standard error, in one of the cases of the tables
@@ -28,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-using namespace testing_support;
+using namespace test_support;
 
 namespace {
 
@@ -64,35 +59,10 @@ void write(const std::string& text)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: page-check input|output|screen PAGE\n"
-                         "       page-check case NAME PAGE CASES\n"
+    std::fprintf(stderr, "usage: page-check screen PAGE\n"
                          "       page-check quotes NAME PAGE CASES...\n"
                          "       page-check readme README SOURCE\n");
     return 2;
-}
-
-int find_case(const char* name, const char* page, const char* table)
-{
-    PageExample example = example_of(page);
-    if (example.command != name) {
-        std::printf("%s: the example runs %s, not %s\n", page, example.command.c_str(), name);
-        return 1;
-    }
-    for (const Case& c : read_cases(table)) {
-        if (c.input == example.input && screen_text(c.out) == example.output && c.err.empty() &&
-            c.status == 0 && !c.closed_input) {
-            std::printf("%s: the example is the case \"%s\" (%s:%d)\n", name, c.name.c_str(),
-                        table, c.line);
-            return 0;
-        }
-    }
-    std::printf("%s: the example is none of the cases in %s that end normally; it types\n",
-                page, table);
-    write(example.input);
-    std::printf("and shows\n");
-    write(example.output);
-    std::printf("\n");
-    return 1;
 }
 
 int check_quotes(const char* name, const char* page, char** tables, int count)
@@ -259,14 +229,8 @@ int main(int argc, char** argv)
 {
     if (argc < 3) return usage();
     const char* mode = argv[1];
-    if (argc == 3 && std::strcmp(mode, "input") == 0) {
-        write(example_of(argv[2]).input);
-    } else if (argc == 3 && std::strcmp(mode, "output") == 0) {
-        write(example_of(argv[2]).output);
-    } else if (argc == 3 && std::strcmp(mode, "screen") == 0) {
+    if (argc == 3 && std::strcmp(mode, "screen") == 0) {
         for (const std::string& line : example_of(argv[2]).screen) write(line + '\n');
-    } else if (argc == 5 && std::strcmp(mode, "case") == 0) {
-        return find_case(argv[2], argv[3], argv[4]);
     } else if (argc == 4 && std::strcmp(mode, "readme") == 0) {
         return check_readme(argv[2], argv[3]);
     } else if (argc >= 5 && std::strcmp(mode, "quotes") == 0) {

@@ -1,8 +1,13 @@
-// transcript PROGRAM CASES [GoogleTest flags]: one test per case of the transcript table CASES
-// (the format is described in support/cases.hpp). Each runs the built PROGRAM on the case's
-// input through a pipe and compares its standard output, standard error and exit status byte
-// for byte; a case with a stdout+stderr block is run again with both streams on one pipe and
-// compared with that. GoogleTest shows a line diff of a stream that differs.
+// transcript PROGRAM CASES [PAGE] [GoogleTest flags]: one test per case of the transcript table
+// CASES (the format is described in support/cases.hpp). Each runs the built PROGRAM on the
+// case's input through a pipe and compares its standard output, standard error and exit status
+// byte for byte; a case with a stdout+stderr block is run again with both streams on one pipe
+// and compared with that. GoogleTest shows a line diff of a stream that differs.
+//
+// Given the program's manual page PAGE, one more test holds the page's example (see
+// support/page_example.hpp) to the case marked @example: the same typed input, the same output
+// as a screen shows it, and a normal end. So the example a learner reads is a dialogue the
+// tests run.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,6 +16,7 @@
 
 #include "cases.hpp"
 #include "escaped.hpp"
+#include "page_example.hpp"
 #include "process.hpp"
 
 using namespace test_support;
@@ -49,16 +55,56 @@ private:
     Case case_;
 };
 
+// The manual page's example is the marked case, as a screen shows it.
+class PageExampleTest : public testing::Test {
+public:
+    PageExampleTest(std::string program, std::string page, const Case* c)
+        : program_(std::move(program)), page_(std::move(page)), case_(c)
+    {
+    }
+
+    void TestBody() override
+    {
+        ASSERT_NE(case_, nullptr) << "no case of the table is marked @example for " << page_;
+        std::string text;
+        ASSERT_TRUE(read_file(page_, text)) << "cannot read " << page_;
+        PageExample example;
+        std::string error = read_page_example(text, example);
+        ASSERT_EQ(error, "") << page_;
+        testing::ScopedTrace trace(page_.c_str(), example.line, "the page's example");
+        EXPECT_EQ(example.command, program_) << "the command the example types";
+        EXPECT_EQ(example.input, case_->input) << "what the example types";
+        EXPECT_EQ(example.output, screen_text(case_->out)) << "what the example shows";
+        EXPECT_EQ(case_->err, "") << "the example's case writes on standard error";
+        EXPECT_EQ(case_->status, 0) << "the example's case ends with a status of its own";
+        EXPECT_FALSE(case_->closed_input) << "the example's case has no standard input";
+    }
+
+private:
+    static bool read_file(const std::string& path, std::string& text)
+    {
+        FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f) return false;
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+        std::fclose(f);
+        return true;
+    }
+
+    std::string program_, page_;
+    const Case* case_;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: transcript PROGRAM CASES [GoogleTest flags]\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: transcript PROGRAM CASES [PAGE] [GoogleTest flags]\n");
         return 2;
     }
-    const std::string program = argv[1], table = argv[2];
+    const std::string program = argv[1], table = argv[2], page = argc == 4 ? argv[3] : "";
     std::vector<Case> cases;
     try {
         cases = read_cases(table);
@@ -79,6 +125,15 @@ int main(int argc, char** argv)
         names.insert(name);
         testing::RegisterTest(suite.c_str(), name.c_str(), nullptr, nullptr, table.c_str(), c.line,
                               [=]() -> testing::Test* { return new Transcript(program, table, c); });
+    }
+    if (!page.empty()) {
+        // The cases live until RUN_ALL_TESTS returns.
+        const Case* example = nullptr;
+        for (const Case& c : cases)
+            if (c.example) example = &c;
+        const std::string name = program.substr(program.find_last_of('/') + 1);
+        testing::RegisterTest(suite.c_str(), "manual_page_example", nullptr, nullptr, page.c_str(), 1,
+                              [=]() -> testing::Test* { return new PageExampleTest(name, page, example); });
     }
     return RUN_ALL_TESTS();
 }

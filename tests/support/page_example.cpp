@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-namespace testing_support {
+namespace test_support {
 
 namespace {
 
@@ -324,4 +324,4 @@ bool quote_in(const PageQuote& quote, std::string_view text)
     return false;
 }
 
-} // namespace testing_support
+} // namespace test_support

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-namespace testing_support {
+namespace test_support {
 
 struct PageExample {
     std::string command;             // typed at the shell's prompt: the program's name
@@ -56,4 +56,4 @@ std::string read_page_quotes(std::string_view page, std::string_view name,
 // least one character of that line.
 bool quote_in(const PageQuote& quote, std::string_view text);
 
-} // namespace testing_support
+} // namespace test_support

@@ -5,12 +5,12 @@
 
 namespace {
 
-using testing_support::PageExample;
-using testing_support::PageQuote;
-using testing_support::quote_in;
-using testing_support::read_page_example;
-using testing_support::read_page_quotes;
-using testing_support::screen_text;
+using test_support::PageExample;
+using test_support::PageQuote;
+using test_support::quote_in;
+using test_support::read_page_example;
+using test_support::read_page_quotes;
+using test_support::screen_text;
 
 std::string page_with(const std::string& display)
 {
