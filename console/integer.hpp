@@ -5,14 +5,12 @@
 #include <concepts>
 #include <cstdint>
 
+#include "faults.hpp"
+
 namespace console {
 
 class Extended;
 class Real;
-
-namespace detail {
-[[noreturn]] void divide_error();
-}
 
 // Every Integer of a program is one of these. Sums, differences and products wrap modulo 65536,
 // and the wrap happens inside each operator, so `t + 20` is a 16-bit value before anything

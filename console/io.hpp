@@ -1,8 +1,9 @@
-// Console reads and prints, and the program's own errors.
+// Console reads and prints.
 #pragma once
 
 #include <type_traits>
 
+#include "faults.hpp"
 #include "format.hpp"
 
 namespace console {
@@ -76,7 +77,7 @@ ReadArg read_arg(T& v)
 
 void vprint(const char* format, const PrintArg* args);
 Scan vscan(const char* format, const ReadArg* args);
-[[noreturn]] void read_failed(Scan s);
+[[noreturn]] void fail_scan(Scan s);
 
 } // namespace detail
 
@@ -104,7 +105,7 @@ template <class... Args>
 void read(detail::ReadFormat<std::type_identity_t<Args>...> format, Args&... args)
 {
     Scan s = scan(format, args...);
-    if (!s) detail::read_failed(s);
+    if (!s) detail::fail_scan(s);
 }
 
 // Reads one word and stores its first Character; the rest of the word is read and dropped.
@@ -113,11 +114,8 @@ Scan scan_initial(char& c);
 // Drops the rest of the current input line, its newline included.
 void discard_line();
 
-// Ends the program with its own error: the output printed so far is written, unfinished line
-// included, then "NAME: MESSAGE" goes to the standard error, and the status is 2.
-[[noreturn]] void fail(const char* message);
-
-// The same for a read that stored nothing: "unexpected end of input" or "not a number: TEXT".
-[[noreturn]] inline void fail(Scan s) { detail::read_failed(s); }
+// Ends the program with its own error, as fail(message) does, for a read that stored nothing:
+// "unexpected end of input" or "not a number: TEXT".
+[[noreturn]] inline void fail(Scan s) { detail::fail_scan(s); }
 
 } // namespace console

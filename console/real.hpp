@@ -4,6 +4,7 @@
 #include <compare>
 #include <concepts>
 
+#include "faults.hpp"
 #include "integer.hpp"
 
 #if CONSOLE_SOFT_EXTENDED
@@ -15,11 +16,6 @@
 namespace console {
 
 namespace detail {
-
-enum class FpKind { domain, divide_by_zero, overflow };
-
-// "Floating point error: KIND." on standard error, status 1.
-[[noreturn]] void fp_fault(FpKind kind);
 
 // The x87 register format that every Real expression is evaluated in: 64-bit significand,
 // 15-bit exponent, round to nearest even. On x86 this is the hardware's long double; where the
@@ -121,14 +117,13 @@ constexpr std::partial_ordering operator<=>(Extended a, Extended b) { return a.r
 
 namespace detail {
 
-// The one place where an extended value becomes a Real: rounded to nearest single, and a value
-// beyond the single range (or a NaN) ends the program with its fault.
-[[noreturn]] void store_fault(extended_raw x);
-
+// The one place where an extended value becomes a Real: rounded to nearest single. A value
+// beyond the single range is "Overflow"; a NaN, which the arithmetic let through, is an invalid
+// operation here: "Domain".
 constexpr float round_to_real(Extended e)
 {
     float f = static_cast<float>(e.raw());
-    if (!__builtin_isfinite(f)) store_fault(e.raw());
+    if (!__builtin_isfinite(f)) fp_fault(is_nan(e.raw()) ? FpKind::domain : FpKind::overflow);
     return f;
 }
 
