@@ -108,6 +108,12 @@ void math_report(const char* function, const char* kind)
     own_error(message);
 }
 
+[[noreturn]] void fail_read(int error)
+{
+    Report message = named() << "read error: " << platform::reason(error);
+    own_error(message);
+}
+
 // The output is what failed: nothing more of it is tried.
 [[noreturn]] void fail_write(int error)
 {

@@ -9,7 +9,9 @@
 namespace console {
 
 // What a read did. A conversion that finds nothing acceptable stores nothing, and neither do
-// the conversions after it in the same read; the offending text stays in the input.
+// the conversions after it in the same read; the offending text stays in the input. An input
+// that cannot be read at all (closed, or a directory) is not its end: whatever the read, that
+// ends the program with its own error, "read error: REASON".
 struct Scan {
     enum Outcome : unsigned char { complete, end_of_input, not_a_number };
     Outcome outcome = complete;

@@ -99,11 +99,9 @@ int fill_input(std::size_t k)
         if (out.len > 0 && !platform::input_waiting(in_fd)) flush_all();
         int error;
         long r = platform::read(in_fd, in.buf + in.len, sizeof in.buf - in.len, error);
-        if (r > 0) {
-            in.len += static_cast<std::size_t>(r);
-        } else {
-            in.eof = true; // the end of the input, or an input that cannot be read
-        }
+        if (r < 0) fail_read(error);
+        if (r == 0) in.eof = true;
+        in.len += static_cast<std::size_t>(r);
     }
     return static_cast<unsigned char>(in.buf[k]);
 }

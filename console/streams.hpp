@@ -50,7 +50,8 @@ void flush_committed();
 inline void begin_read() { out.committed = out.len; }
 
 // Refills the input until it holds the character k places ahead of in.pos (k below lookahead),
-// and gives it; -1 at the end of the input.
+// and gives it; -1 at the end of the input. An input that cannot be read ends the program with
+// its own error.
 int fill_input(std::size_t k);
 
 // For tests and fuzzing: point the streams at other descriptors and empty both buffers.

@@ -6,7 +6,11 @@
 #include <console>
 #include <string>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "harness.hpp"
+#include "streams.hpp"
 
 using namespace console;
 using console_test::Outcome;
@@ -274,6 +278,27 @@ TEST(ReadErrors, ReadEndsTheProgramWithItsOwnErrorKeepingTheOutput)
     };
     EXPECT_EQ(run(reals, "1.5 .x\n"), (Outcome{"", own_error("not a number: .x"), 2}));
     EXPECT_EQ(run(reals, "1.5"), (Outcome{"", own_error("unexpected end of input"), 2}));
+}
+
+TEST(ReadErrors, AnInputThatCannotBeReadIsNoEndOfInput)
+{
+    // The input is taken away once the first number is read: closed, or a directory in its
+    // place. Whatever the read, even one that could go on without a value, the program ends
+    // with its own error after all of its output.
+    auto reads_after = [](void (*take_away)()) {
+        return [take_away] {
+            Integer n, m = 7;
+            read("%d", n);
+            print("got %d\nnext:", n);
+            take_away();
+            scan("%d", m);
+            print("not reached %d", m);
+        };
+    };
+    EXPECT_EQ(run(reads_after([] { close(console::detail::in_fd); }), "5\n"),
+              (Outcome{"got 5\nnext:", own_error("read error: Bad file descriptor"), 2}));
+    EXPECT_EQ(run(reads_after([] { dup2(open("/", O_RDONLY | O_DIRECTORY), console::detail::in_fd); }), "5\n"),
+              (Outcome{"got 5\nnext:", own_error("read error: Is a directory"), 2}));
 }
 
 TEST(ReadInput, HugeInputsAreReadInConstantMemory)
