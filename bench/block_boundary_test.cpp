@@ -13,10 +13,6 @@
 
 #include "streams.hpp"
 
-namespace console::detail {
-extern const char program_name[] = "block_boundary_test";
-}
-
 using namespace console;
 
 namespace {

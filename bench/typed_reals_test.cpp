@@ -15,10 +15,6 @@
 
 #include "streams.hpp"
 
-namespace console::detail {
-extern const char program_name[] = "typed_reals_test";
-}
-
 using namespace console;
 
 namespace {

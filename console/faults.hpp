@@ -13,7 +13,8 @@ namespace console {
 
 namespace detail {
 
-// The name that begins the program's own errors, which each program's build defines.
+// The name that begins the program's own errors. Each program's build defines it; a test or a
+// tool linked with the library gets the library's own, "console".
 extern const char program_name[];
 
 // The arithmetic faults end the program at once, as the machine's fault handler did: the
