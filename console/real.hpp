@@ -40,9 +40,16 @@ using extended_raw = long double;
 // x87; it becomes a fault only when it is stored. Underflow is no fault.
 class Extended {
 public:
+    // Made only of the model's values: a double constant, an int count, an Integer or a Real.
+    // Anything else meets the deleted template: a float or a long double, which would bring a
+    // rounding of its own, a long or an unsigned, whose range the model has not, and a bool,
+    // a char or an enum, so that `r * 0.1f` or `x + true` does not compile.
     constexpr Extended(double d) : v_(d) {}
+    constexpr Extended(int i) : v_(i) {}
     constexpr Extended(Integer i) : v_(i.value()) {}
     constexpr Extended(Real r);
+    template <class T>
+    Extended(T) = delete;
 
     static constexpr Extended from_raw(detail::extended_raw r)
     {
@@ -176,7 +183,10 @@ private:
 
 constexpr Extended::Extended(Real r) : v_(r.value()) {}
 
-inline Integer::Integer(Extended x) : Integer(wrap_low16(detail::truncate_to_64(x))) {}
-inline Integer::Integer(Real x) : Integer(Extended(x)) {}
+template <class T>
+    requires std::same_as<T, Extended> || std::same_as<T, Real>
+inline Integer::Integer(T x) : Integer(wrap_low16(detail::truncate_to_64(x)))
+{
+}
 
 } // namespace console

@@ -28,6 +28,9 @@ std::string printed(const std::string& input, const std::function<void()>& body)
     return o.out;
 }
 
+// A read's outcome as a number to print: 0 complete, 1 end of input, 2 not a number.
+Integer outcome(Scan s) { return static_cast<int>(s.outcome); }
+
 // Reads one %d and prints what was stored (99 when nothing was), then the next character.
 std::string integer_read(const std::string& input)
 {
@@ -36,7 +39,7 @@ std::string integer_read(const std::string& input)
         Scan s = scan("%d", v);
         char next = '#';
         scan("%c", next);
-        print("%d %d %c", v, Integer(s.outcome), next);
+        print("%d %d %c", v, outcome(s), next);
     });
 }
 
@@ -73,7 +76,7 @@ TEST(ReadInteger, AFailedConversionStoresNothingAndLeavesTheTextUnread)
                   Integer a = 1, b = 2;
                   Scan s1 = scan("%d", a);
                   Scan s2 = scan("%d", b);
-                  print("%d %d %d %d", a, b, Integer(s1.outcome), Integer(s2.outcome));
+                  print("%d %d %d %d", a, b, outcome(s1), outcome(s2));
               }),
               "1 2 2 2");
 }
@@ -227,7 +230,7 @@ TEST(ReadWord, EndOfInputStoresNothing)
     EXPECT_EQ(printed(" \n", [] {
                   Text<4> a("abc");
                   Scan s = scan("%s", a);
-                  print("%s %d", a, Integer(s.outcome));
+                  print("%s %d", a, outcome(s));
               }),
               "abc 1");
 }
@@ -253,7 +256,7 @@ TEST(ReadHelpers, TheInitialOfAWordAndTheRestOfALine)
                   char c = '#';
                   Scan s = scan_initial(c);
                   discard_line();
-                  print("%c %d", c, Integer(s.outcome));
+                  print("%c %d", c, outcome(s));
               }),
               "# 1");
 }
