@@ -4,7 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "streams.hpp"
+#include "faults.hpp"
 
 namespace console {
 

@@ -3,11 +3,6 @@
 
 namespace console::detail {
 
-[[noreturn]] void store_fault(extended_raw x)
-{
-    fp_fault(is_nan(x) ? FpKind::domain : FpKind::overflow);
-}
-
 double to_double(Extended e)
 {
     double d = static_cast<double>(e.raw());

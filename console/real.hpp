@@ -4,6 +4,7 @@
 #include <compare>
 #include <concepts>
 
+#include "faults.hpp"
 #include "integer.hpp"
 
 #if CONSOLE_SOFT_EXTENDED
@@ -15,11 +16,6 @@
 namespace console {
 
 namespace detail {
-
-enum class FpKind { domain, divide_by_zero, overflow };
-
-// "Floating point error: KIND." on standard error, status 1.
-[[noreturn]] void fp_fault(FpKind kind);
 
 // The x87 register format that every Real expression is evaluated in: 64-bit significand,
 // 15-bit exponent, round to nearest even. On x86 this is the hardware's long double; where the
@@ -44,9 +40,16 @@ using extended_raw = long double;
 // x87; it becomes a fault only when it is stored. Underflow is no fault.
 class Extended {
 public:
+    // Made only of the model's values: a double constant, an int count, an Integer or a Real.
+    // Anything else meets the deleted template: a float or a long double, which would bring a
+    // rounding of its own, a long or an unsigned, whose range the model has not, and a bool,
+    // a char or an enum, so that `r * 0.1f` or `x + true` does not compile.
     constexpr Extended(double d) : v_(d) {}
+    constexpr Extended(int i) : v_(i) {}
     constexpr Extended(Integer i) : v_(i.value()) {}
     constexpr Extended(Real r);
+    template <class T>
+    Extended(T) = delete;
 
     static constexpr Extended from_raw(detail::extended_raw r)
     {
@@ -121,14 +124,13 @@ constexpr std::partial_ordering operator<=>(Extended a, Extended b) { return a.r
 
 namespace detail {
 
-// The one place where an extended value becomes a Real: rounded to nearest single, and a value
-// beyond the single range (or a NaN) ends the program with its fault.
-[[noreturn]] void store_fault(extended_raw x);
-
+// The one place where an extended value becomes a Real: rounded to nearest single. A value
+// beyond the single range is "Overflow"; a NaN, which the arithmetic let through, is an invalid
+// operation here: "Domain".
 constexpr float round_to_real(Extended e)
 {
     float f = static_cast<float>(e.raw());
-    if (!__builtin_isfinite(f)) store_fault(e.raw());
+    if (!__builtin_isfinite(f)) fp_fault(is_nan(e.raw()) ? FpKind::domain : FpKind::overflow);
     return f;
 }
 
@@ -181,7 +183,10 @@ private:
 
 constexpr Extended::Extended(Real r) : v_(r.value()) {}
 
-inline Integer::Integer(Extended x) : Integer(wrap_low16(detail::truncate_to_64(x))) {}
-inline Integer::Integer(Real x) : Integer(Extended(x)) {}
+template <class T>
+    requires std::same_as<T, Extended> || std::same_as<T, Real>
+inline Integer::Integer(T x) : Integer(wrap_low16(detail::truncate_to_64(x)))
+{
+}
 
 } // namespace console

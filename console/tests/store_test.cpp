@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(NearHalfway, Store, testing::ValuesIn(near_halfway),
 TEST(Store, AHairBelowTheOverflowTieKeepsTheLargestSingle)
 {
     EXPECT_EQ(run([] {
-                  Real r = Extended(FLT_MAX) + std::ldexp(1.0, 103) - std::ldexp(1.0, 64);
+                  Real r = Extended(static_cast<double>(FLT_MAX)) + std::ldexp(1.0, 103) - std::ldexp(1.0, 64);
                   print("%f", r);
               }),
               (Outcome{"340282346638528859811704183484516925440.000000", "", 0}));
