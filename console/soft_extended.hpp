@@ -10,6 +10,19 @@
 #include <limits>
 #include <type_traits>
 
+// Where the compiler has 128-bit integers, the operations whose operands and result are normal
+// numbers (the usual case) take a short path over unsigned __int128, leading-zero counts and,
+// on x86-64, the processor's 128-by-64-bit division; everything else (zeros, denormals,
+// infinities, NaNs, encodings the hardware refuses, results that overflow or underflow) takes
+// the general path, which is all there is on a target without them. Defining
+// CONSOLE_SOFT_EXTENDED_PORTABLE to 1 chooses the general path everywhere, to test it where the
+// short one exists.
+#if defined(__SIZEOF_INT128__) && !CONSOLE_SOFT_EXTENDED_PORTABLE
+#define CONSOLE_SOFT_EXTENDED_WIDE 1
+#else
+#define CONSOLE_SOFT_EXTENDED_WIDE 0
+#endif
+
 namespace console::detail {
 
 // The exception flags, sticky until cleared, one set per thread as the hardware keeps them.
@@ -31,6 +44,14 @@ namespace soft {
 constexpr void raise(unsigned flags)
 {
     if (!std::is_constant_evaluated()) soft_flags |= flags;
+}
+
+// For the short paths, where inexact is raised by most operations: the flags are written only
+// when that changes them, since a write on every operation would chain each operation to the
+// last through memory.
+constexpr void raise_if(bool condition, unsigned flags)
+{
+    if (!std::is_constant_evaluated() && condition && (soft_flags & flags) != flags) soft_flags |= flags;
 }
 
 constexpr int bias = 16383;
@@ -223,10 +244,34 @@ public:
     // value through long double.
     operator long double() const;
 
-    friend constexpr SoftExtended operator+(SoftExtended a, SoftExtended b) { return add(a, b, false); }
-    friend constexpr SoftExtended operator-(SoftExtended a, SoftExtended b) { return add(a, b, true); }
-    friend constexpr SoftExtended operator*(SoftExtended a, SoftExtended b);
-    friend constexpr SoftExtended operator/(SoftExtended a, SoftExtended b);
+    friend constexpr SoftExtended operator+(SoftExtended a, SoftExtended b)
+    {
+#if CONSOLE_SOFT_EXTENDED_WIDE
+        if (SoftExtended r; short_add(a, b, 0, r)) return r;
+#endif
+        return add_slowly(a, b, false);
+    }
+    friend constexpr SoftExtended operator-(SoftExtended a, SoftExtended b)
+    {
+#if CONSOLE_SOFT_EXTENDED_WIDE
+        if (SoftExtended r; short_add(a, b, 0x8000, r)) return r;
+#endif
+        return add_slowly(a, b, true);
+    }
+    friend constexpr SoftExtended operator*(SoftExtended a, SoftExtended b)
+    {
+#if CONSOLE_SOFT_EXTENDED_WIDE
+        if (SoftExtended r; short_multiply(a, b, r)) return r;
+#endif
+        return product_slowly(a, b);
+    }
+    friend constexpr SoftExtended operator/(SoftExtended a, SoftExtended b)
+    {
+#if CONSOLE_SOFT_EXTENDED_WIDE
+        if (SoftExtended r; short_divide(a, b, r)) return r;
+#endif
+        return quotient_slowly(a, b);
+    }
     // A change of the sign bit only, whatever the operand, as the hardware's negation.
     friend constexpr SoftExtended operator-(SoftExtended a)
     {
@@ -291,7 +336,146 @@ private:
         return r;
     }
 
+    // The general paths, kept out of line so that the short ones stay small where they are
+    // inlined.
     static constexpr SoftExtended add(SoftExtended a, SoftExtended b, bool subtract);
+    static constexpr SoftExtended product(SoftExtended a, SoftExtended b);
+    static constexpr SoftExtended quotient(SoftExtended a, SoftExtended b);
+    [[gnu::noinline]] static constexpr SoftExtended add_slowly(SoftExtended a, SoftExtended b, bool subtract)
+    {
+        return add(a, b, subtract);
+    }
+    [[gnu::noinline]] static constexpr SoftExtended product_slowly(SoftExtended a, SoftExtended b)
+    {
+        return product(a, b);
+    }
+    [[gnu::noinline]] static constexpr SoftExtended quotient_slowly(SoftExtended a, SoftExtended b)
+    {
+        return quotient(a, b);
+    }
+    static constexpr std::partial_ordering general_compare(SoftExtended a, SoftExtended b);
+    [[gnu::noinline]] static constexpr std::partial_ordering compare_slowly(SoftExtended a, SoftExtended b)
+    {
+        return general_compare(a, b);
+    }
+    [[gnu::noinline]] constexpr std::uint32_t single_slowly() const
+    {
+        return static_cast<std::uint32_t>(to_binary<24, -126, 127, 32>());
+    }
+
+#if CONSOLE_SOFT_EXTENDED_WIDE
+    using u128 = unsigned __int128;
+
+    // A biased exponent from 1 to 0x7ffe and the integer bit set, in both operands.
+    static constexpr bool both_normal(SoftExtended a, SoftExtended b)
+    {
+        unsigned ea = a.se_ & 0x7fffu, eb = b.se_ & 0x7fffu;
+        return (ea - 1 < 0x7ffe) & (eb - 1 < 0x7ffe) & ((a.sig_ & b.sig_) >> 63);
+    }
+
+    // Rounds hi:lo (hi's top bit set) at biased exponent e to 64 bits, to nearest even, into r.
+    // False, with nothing raised, when the result is not a normal number: the general path then
+    // sees to the overflow or the denormal.
+    static constexpr bool round_normal(unsigned sign, int e, std::uint64_t hi, std::uint64_t lo, SoftExtended& r)
+    {
+        if (static_cast<unsigned>(e - 1) >= 0x7ffe) return false;
+        // Up when lo is above one half, or at one half and hi odd: when lo + (hi & 1) carries
+        // past one half less one.
+        std::uint64_t m;
+        std::uint64_t up = (lo > soft::integer_bit) | ((lo == soft::integer_bit) & hi);
+        if (__builtin_add_overflow(hi, up, &m)) { // all ones rounded up
+            m = soft::integer_bit;
+            if (++e == 0x7fff) return false;
+        }
+        soft::raise_if(lo != 0, soft_flag::inexact);
+        r = from_bits(static_cast<std::uint16_t>(sign | static_cast<unsigned>(e)), m);
+        return true;
+    }
+
+    // a + b, or a - b when negate_b is the sign bit.
+    static constexpr bool short_add(SoftExtended a, SoftExtended b, unsigned negate_b, SoftExtended& r)
+    {
+        if (!both_normal(a, b)) return false;
+        unsigned sa = a.se_, sb = b.se_ ^ negate_b;
+        // x is the operand of the larger magnitude, y the other.
+        bool swap = (sa & 0x7fff) < (sb & 0x7fff) || ((sa & 0x7fff) == (sb & 0x7fff) && a.sig_ < b.sig_);
+        unsigned sx = swap ? sb : sa, sy = swap ? sa : sb;
+        std::uint64_t mx = swap ? b.sig_ : a.sig_, my = swap ? a.sig_ : b.sig_;
+        int ex = static_cast<int>(sx & 0x7fff), d = ex - static_cast<int>(sy & 0x7fff);
+        if (d > 63) return false;
+        // y aligned below x, exactly: yh:yl is my * 2^(64 - d).
+        std::uint64_t yh = my >> d, yl = my << (63 - d) << 1;
+        unsigned sign = sx & 0x8000;
+        std::uint64_t hi, lo;
+        if (((sx ^ sy) & 0x8000) == 0) {
+            lo = yl;
+            if (__builtin_add_overflow(mx, yh, &hi)) { // one bit to the right, the lost one sticky
+                lo = (lo >> 1) | (lo & 1) | (hi << 63);
+                hi = (hi >> 1) | soft::integer_bit;
+                ++ex;
+            }
+            return round_normal(sign, ex, hi, lo, r);
+        }
+        lo = 0 - yl;
+        hi = mx - yh - (yl != 0);
+        if (hi == 0) { // x and y within 2^64 of each other: what is left is exact
+            if (lo == 0) {
+                r = zero(false);
+                return true;
+            }
+            hi = lo;
+            lo = 0;
+            ex -= 64;
+        }
+        int lz = std::countl_zero(hi);
+        hi = (hi << lz) | (lo >> 1 >> (63 - lz));
+        lo <<= lz;
+        return round_normal(sign, ex - lz, hi, lo, r);
+    }
+
+    static constexpr bool short_multiply(SoftExtended a, SoftExtended b, SoftExtended& r)
+    {
+        if (!both_normal(a, b)) return false;
+        u128 p = u128{a.sig_} * b.sig_; // from 2^126 up to 2^128
+        auto hi = static_cast<std::uint64_t>(p >> 64), lo = static_cast<std::uint64_t>(p);
+        int e = static_cast<int>(a.se_ & 0x7fff) + static_cast<int>(b.se_ & 0x7fff) - soft::bias + 1;
+        unsigned shift = static_cast<unsigned>(~hi >> 63); // 1 when the top bit is clear
+        hi = (hi << shift) | ((lo >> 63) & shift);
+        lo <<= shift;
+        e -= static_cast<int>(shift);
+        return round_normal((a.se_ ^ b.se_) & 0x8000u, e, hi, lo, r);
+    }
+
+    // u1:u0 / v for a v with its top bit set and u1 < v.
+    static constexpr std::uint64_t divide_128(std::uint64_t u1, std::uint64_t u0, std::uint64_t v, std::uint64_t& rem)
+    {
+#if defined(__x86_64__)
+        if (!std::is_constant_evaluated()) {
+            std::uint64_t q, r;
+            asm("divq %4" : "=a"(q), "=d"(r) : "a"(u0), "d"(u1), "rm"(v));
+            rem = r;
+            return q;
+        }
+#endif
+        return divide(u1, u0, v, rem);
+    }
+
+    static constexpr bool short_divide(SoftExtended a, SoftExtended b, SoftExtended& r)
+    {
+        if (!both_normal(a, b)) return false;
+        // As the general path: 64 quotient bits from the leading one, the remainder telling
+        // whether the rest is below, at or above one half.
+        std::uint64_t ma = a.sig_, mb = b.sig_;
+        unsigned larger = ma >= mb;
+        int e = static_cast<int>(a.se_ & 0x7fff) - static_cast<int>(b.se_ & 0x7fff) + soft::bias - 1 +
+                static_cast<int>(larger);
+        std::uint64_t rem;
+        std::uint64_t q = divide_128(ma >> larger, (ma << 63) & (0 - std::uint64_t{larger}), mb, rem);
+        std::uint64_t rest = mb - rem;
+        std::uint64_t lo = rem == 0 ? 0 : rem > rest ? soft::integer_bit | 1 : rem == rest ? soft::integer_bit : 1;
+        return round_normal((a.se_ ^ b.se_) & 0x8000u, e, q, lo, r);
+    }
+#endif
 
     // 64 x 64 -> 128 bits.
     static constexpr void multiply(std::uint64_t a, std::uint64_t b, std::uint64_t& hi, std::uint64_t& lo)
@@ -393,9 +577,8 @@ constexpr SoftExtended SoftExtended::add(SoftExtended a, SoftExtended b, bool su
     return round(x.sign, exp, dhi, dlo);
 }
 
-constexpr SoftExtended operator*(SoftExtended a, SoftExtended b)
+constexpr SoftExtended SoftExtended::product(SoftExtended a, SoftExtended b)
 {
-    using Kind = soft::Kind;
     soft::Parts x = a.parts(), y = b.parts();
     if (x.kind >= Kind::nan || y.kind >= Kind::nan) return SoftExtended::propagate(a, x, b, y);
     bool sign = x.sign != y.sign;
@@ -418,9 +601,8 @@ constexpr SoftExtended operator*(SoftExtended a, SoftExtended b)
     return SoftExtended::round(sign, exp, hi, lo);
 }
 
-constexpr SoftExtended operator/(SoftExtended a, SoftExtended b)
+constexpr SoftExtended SoftExtended::quotient(SoftExtended a, SoftExtended b)
 {
-    using Kind = soft::Kind;
     soft::Parts x = a.parts(), y = b.parts();
     if (x.kind >= Kind::nan || y.kind >= Kind::nan) return SoftExtended::propagate(a, x, b, y);
     bool sign = x.sign != y.sign;
@@ -462,6 +644,27 @@ constexpr SoftExtended operator/(SoftExtended a, SoftExtended b)
 }
 
 constexpr std::partial_ordering SoftExtended::compare(SoftExtended a, SoftExtended b)
+{
+    // Normal numbers and zeros, the usual operands, by sign and then by exponent field and
+    // significand together; zeros are equal whatever their signs.
+    auto plain = [](SoftExtended x) {
+        unsigned e = x.se_ & 0x7fffu;
+        return (e - 1 < 0x7ffe && (x.sig_ >> 63) != 0) || (e == 0 && x.sig_ == 0);
+    };
+    if (plain(a) && plain(b)) {
+        bool za = a.is_zero(), zb = b.is_zero();
+        if (za && zb) return std::partial_ordering::equivalent;
+        bool na = !za && (a.se_ >> 15) != 0, nb = !zb && (b.se_ >> 15) != 0;
+        if (na != nb) return na ? std::partial_ordering::less : std::partial_ordering::greater;
+        unsigned ea = a.se_ & 0x7fffu, eb = b.se_ & 0x7fffu;
+        if (ea == eb && a.sig_ == b.sig_) return std::partial_ordering::equivalent;
+        bool smaller = ea < eb || (ea == eb && a.sig_ < b.sig_);
+        return smaller != na ? std::partial_ordering::less : std::partial_ordering::greater;
+    }
+    return compare_slowly(a, b);
+}
+
+constexpr std::partial_ordering SoftExtended::general_compare(SoftExtended a, SoftExtended b)
 {
     Parts x = a.parts(), y = b.parts();
     if (x.kind >= Kind::nan || y.kind >= Kind::nan) {
@@ -529,7 +732,22 @@ constexpr SoftExtended::operator double() const
 
 constexpr SoftExtended::operator float() const
 {
-    return std::bit_cast<float>(static_cast<std::uint32_t>(to_binary<24, -126, 127, 32>()));
+    // A normal number whose single is normal too: 24 bits rounded, the exponent rebiased. The
+    // integer bit, added in, raises the exponent field by the one it was set one below, and a
+    // rounding that carries out of the fraction carries into the exponent as it should.
+    int e = static_cast<int>(se_ & 0x7fff) - soft::bias + 127;
+    if (static_cast<unsigned>(e - 1) < 254 && (sig_ >> 63) != 0) {
+        auto m = static_cast<std::uint32_t>(sig_ >> 40);
+        std::uint64_t rest = sig_ & ((std::uint64_t{1} << 40) - 1);
+        constexpr std::uint64_t half = std::uint64_t{1} << 39;
+        std::uint32_t bits = (static_cast<std::uint32_t>(e - 1) << 23) + m;
+        bits += static_cast<std::uint32_t>((rest > half) | ((rest == half) & m));
+        if (bits < 0x7f800000) { // not rounded up to infinity
+            soft::raise_if(rest != 0, soft_flag::inexact);
+            return std::bit_cast<float>(bits | (static_cast<std::uint32_t>(se_ & 0x8000) << 16));
+        }
+    }
+    return std::bit_cast<float>(single_slowly());
 }
 
 constexpr long long truncate_to_int64(SoftExtended x, bool& invalid)
