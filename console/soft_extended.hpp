@@ -23,6 +23,10 @@
 #define CONSOLE_SOFT_EXTENDED_WIDE 0
 #endif
 
+// The short paths and what leads to them are inlined wherever they are used, as the hardware's
+// instructions are: a call, and the registers it saves, would cost as much as the operation.
+#define CONSOLE_SOFT_EXTENDED_INLINE [[gnu::always_inline]]
+
 namespace console::detail {
 
 // The exception flags, sticky until cleared, one set per thread as the hardware keeps them.
@@ -179,7 +183,9 @@ public:
 
     // Exact, as loading a double into the register is; a signaling NaN is made quiet and
     // raises invalid.
-    constexpr SoftExtended(double d) : SoftExtended(from_double(d)) {}
+    CONSOLE_SOFT_EXTENDED_INLINE constexpr SoftExtended(double d) : SoftExtended(from_double(d)) {}
+    // The same from a single, without the detour through double.
+    CONSOLE_SOFT_EXTENDED_INLINE constexpr SoftExtended(float f) : SoftExtended(from_float(f)) {}
     constexpr explicit SoftExtended(int i) : SoftExtended(from_int64(i)) {}
 
     static constexpr SoftExtended from_bits(std::uint16_t sign_exponent, std::uint64_t significand)
@@ -200,10 +206,21 @@ public:
         return from_bits(static_cast<std::uint16_t>((neg ? 0x8000 : 0) | (63 - lz + soft::bias)), m << lz);
     }
 
-    static constexpr SoftExtended from_double(double d)
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr SoftExtended from_double(double d)
     {
         auto bits = std::bit_cast<std::uint64_t>(d);
-        std::uint16_t sign = (bits >> 63) != 0 ? 0x8000 : 0;
+        auto sign = static_cast<std::uint16_t>((bits >> 48) & 0x8000);
+        int e = static_cast<int>((bits >> 52) & 0x7ff);
+        if (static_cast<unsigned>(e - 1) < 0x7fe) { // normal: the exponent rebiased, the integer bit made explicit
+            return from_bits(static_cast<std::uint16_t>(sign | (e - 1023 + soft::bias)), soft::integer_bit | (bits << 11));
+        }
+        return from_unusual_double(bits);
+    }
+
+    // Zeros, denormals, infinities and NaNs.
+    [[gnu::noinline]] static constexpr SoftExtended from_unusual_double(std::uint64_t bits)
+    {
+        auto sign = static_cast<std::uint16_t>((bits >> 48) & 0x8000);
         int e = static_cast<int>((bits >> 52) & 0x7ff);
         std::uint64_t f = bits & ((std::uint64_t{1} << 52) - 1);
         if (e == 0x7ff) {
@@ -224,6 +241,33 @@ public:
                          soft::integer_bit | (f << 11));
     }
 
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr SoftExtended from_float(float x)
+    {
+        auto bits = std::bit_cast<std::uint32_t>(x);
+        auto sign = static_cast<std::uint16_t>((bits >> 16) & 0x8000);
+        int e = static_cast<int>((bits >> 23) & 0xff);
+        if (static_cast<unsigned>(e - 1) < 0xfe) {
+            return from_bits(static_cast<std::uint16_t>(sign | (e - 127 + soft::bias)),
+                             soft::integer_bit | (std::uint64_t{bits} << 40));
+        }
+        return from_unusual_float(bits);
+    }
+
+    [[gnu::noinline]] static constexpr SoftExtended from_unusual_float(std::uint32_t bits)
+    {
+        auto sign = static_cast<std::uint16_t>((bits >> 16) & 0x8000);
+        int e = static_cast<int>((bits >> 23) & 0xff);
+        if (e == 0xff && (bits & 0x7fffff) != 0) { // a NaN keeps its payload; a signaling one is made quiet
+            std::uint64_t sig = soft::integer_bit | (std::uint64_t{bits} << 40);
+            if ((sig & soft::quiet_bit) == 0) {
+                soft::raise(soft_flag::invalid);
+                sig |= soft::quiet_bit;
+            }
+            return from_bits(sign | 0x7fff, sig);
+        }
+        return from_unusual_double(std::bit_cast<std::uint64_t>(static_cast<double>(std::bit_cast<float>(bits))));
+    }
+
     constexpr std::uint16_t sign_exponent() const { return se_; }
     constexpr std::uint64_t significand() const { return sig_; }
 
@@ -238,34 +282,34 @@ public:
 
     // Rounded to nearest even, with the flags of the hardware's store.
     explicit constexpr operator double() const;
-    explicit constexpr operator float() const;
+    CONSOLE_SOFT_EXTENDED_INLINE explicit constexpr operator float() const;
 
     // Exact where long double holds the format (or a wider one); for tests that look at a
     // value through long double.
     operator long double() const;
 
-    friend constexpr SoftExtended operator+(SoftExtended a, SoftExtended b)
+    CONSOLE_SOFT_EXTENDED_INLINE friend constexpr SoftExtended operator+(SoftExtended a, SoftExtended b)
     {
 #if CONSOLE_SOFT_EXTENDED_WIDE
         if (SoftExtended r; short_add(a, b, 0, r)) return r;
 #endif
         return add_slowly(a, b, false);
     }
-    friend constexpr SoftExtended operator-(SoftExtended a, SoftExtended b)
+    CONSOLE_SOFT_EXTENDED_INLINE friend constexpr SoftExtended operator-(SoftExtended a, SoftExtended b)
     {
 #if CONSOLE_SOFT_EXTENDED_WIDE
         if (SoftExtended r; short_add(a, b, 0x8000, r)) return r;
 #endif
         return add_slowly(a, b, true);
     }
-    friend constexpr SoftExtended operator*(SoftExtended a, SoftExtended b)
+    CONSOLE_SOFT_EXTENDED_INLINE friend constexpr SoftExtended operator*(SoftExtended a, SoftExtended b)
     {
 #if CONSOLE_SOFT_EXTENDED_WIDE
         if (SoftExtended r; short_multiply(a, b, r)) return r;
 #endif
         return product_slowly(a, b);
     }
-    friend constexpr SoftExtended operator/(SoftExtended a, SoftExtended b)
+    CONSOLE_SOFT_EXTENDED_INLINE friend constexpr SoftExtended operator/(SoftExtended a, SoftExtended b)
     {
 #if CONSOLE_SOFT_EXTENDED_WIDE
         if (SoftExtended r; short_divide(a, b, r)) return r;
@@ -280,11 +324,14 @@ public:
 
     // Quiet comparisons: a NaN is unordered; only a signaling NaN or an unsupported encoding
     // raises invalid.
-    friend constexpr bool operator==(SoftExtended a, SoftExtended b)
+    CONSOLE_SOFT_EXTENDED_INLINE friend constexpr bool operator==(SoftExtended a, SoftExtended b)
     {
         return compare(a, b) == std::partial_ordering::equivalent;
     }
-    friend constexpr std::partial_ordering operator<=>(SoftExtended a, SoftExtended b) { return compare(a, b); }
+    CONSOLE_SOFT_EXTENDED_INLINE friend constexpr std::partial_ordering operator<=>(SoftExtended a, SoftExtended b)
+    {
+        return compare(a, b);
+    }
     // Against an int, converted exactly (so x == 0 is a test for zero).
     friend constexpr bool operator==(SoftExtended a, int b) { return b == 0 ? a.is_zero() : a == SoftExtended(b); }
 
@@ -367,7 +414,7 @@ private:
     using u128 = unsigned __int128;
 
     // A biased exponent from 1 to 0x7ffe and the integer bit set, in both operands.
-    static constexpr bool both_normal(SoftExtended a, SoftExtended b)
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool both_normal(SoftExtended a, SoftExtended b)
     {
         unsigned ea = a.se_ & 0x7fffu, eb = b.se_ & 0x7fffu;
         return (ea - 1 < 0x7ffe) & (eb - 1 < 0x7ffe) & ((a.sig_ & b.sig_) >> 63);
@@ -376,7 +423,7 @@ private:
     // Rounds hi:lo (hi's top bit set) at biased exponent e to 64 bits, to nearest even, into r.
     // False, with nothing raised, when the result is not a normal number: the general path then
     // sees to the overflow or the denormal.
-    static constexpr bool round_normal(unsigned sign, int e, std::uint64_t hi, std::uint64_t lo, SoftExtended& r)
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool round_normal(unsigned sign, int e, std::uint64_t hi, std::uint64_t lo, SoftExtended& r)
     {
         if (static_cast<unsigned>(e - 1) >= 0x7ffe) return false;
         // Up when lo is above one half, or at one half and hi odd: when lo + (hi & 1) carries
@@ -393,7 +440,7 @@ private:
     }
 
     // a + b, or a - b when negate_b is the sign bit.
-    static constexpr bool short_add(SoftExtended a, SoftExtended b, unsigned negate_b, SoftExtended& r)
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool short_add(SoftExtended a, SoftExtended b, unsigned negate_b, SoftExtended& r)
     {
         if (!both_normal(a, b)) return false;
         unsigned sa = a.se_, sb = b.se_ ^ negate_b;
@@ -433,7 +480,7 @@ private:
         return round_normal(sign, ex - lz, hi, lo, r);
     }
 
-    static constexpr bool short_multiply(SoftExtended a, SoftExtended b, SoftExtended& r)
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool short_multiply(SoftExtended a, SoftExtended b, SoftExtended& r)
     {
         if (!both_normal(a, b)) return false;
         u128 p = u128{a.sig_} * b.sig_; // from 2^126 up to 2^128
@@ -447,7 +494,7 @@ private:
     }
 
     // u1:u0 / v for a v with its top bit set and u1 < v.
-    static constexpr std::uint64_t divide_128(std::uint64_t u1, std::uint64_t u0, std::uint64_t v, std::uint64_t& rem)
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr std::uint64_t divide_128(std::uint64_t u1, std::uint64_t u0, std::uint64_t v, std::uint64_t& rem)
     {
 #if defined(__x86_64__)
         if (!std::is_constant_evaluated()) {
@@ -460,7 +507,7 @@ private:
         return divide(u1, u0, v, rem);
     }
 
-    static constexpr bool short_divide(SoftExtended a, SoftExtended b, SoftExtended& r)
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool short_divide(SoftExtended a, SoftExtended b, SoftExtended& r)
     {
         if (!both_normal(a, b)) return false;
         // As the general path: 64 quotient bits from the leading one, the remainder telling
@@ -512,7 +559,7 @@ private:
         return (q1 << 32) + q0;
     }
 
-    static constexpr std::partial_ordering compare(SoftExtended a, SoftExtended b);
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr std::partial_ordering compare(SoftExtended a, SoftExtended b);
 
     // The bits of the IEEE format with P significant bits and an exponent of W_BITS - P bits
     // (W_BITS being 32 or 64), rounded to nearest even.
