@@ -46,7 +46,13 @@ check "the package's file name" is "$(basename "$deb")" "console-course_${versio
 check "the package's name" is "$(field Package)" console-course
 check "the package's version" is "$(field Version)" "$version"
 needs_libc() { field Depends | grep -q 'libc6'; }
-check "the package depends on the C library" needs_libc
+needs_nothing() { [ -z "$(field Depends)" ]; }
+# Statically linked programs (the release build's) need no library installed beside them.
+if LC_ALL=C readelf -d "$build/bin/$1" 2>/dev/null | grep -q NEEDED; then
+    check "the package depends on the C library" needs_libc
+else
+    check "the package of static programs depends on nothing" needs_nothing
+fi
 
 expected=$(mktemp) packed=$(mktemp)
 trap 'rm -f "$expected" "$packed"' EXIT

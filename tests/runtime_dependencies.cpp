@@ -1,5 +1,6 @@
 // Each program loads no C++ standard library at run time and contains none of its stream
-// classes: ldd lists no libstdc++, and nm finds no iostream symbol, defined or wanted.
+// classes: ldd lists no libstdc++ (a statically linked program loads nothing at all), and nm
+// finds no iostream symbol, defined or wanted.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -32,8 +33,11 @@ TEST_P(RuntimeDependencies, NoCxxLibraryAndNoStreams)
 {
     const std::string path = program_path(GetParam());
     Result ldd = run(Command::line({"ldd", path}));
-    ASSERT_EQ(ldd.status, 0) << ldd.err;
-    EXPECT_EQ(ldd.out.find("libstdc++"), std::string::npos) << ldd.out;
+    const bool is_static = (ldd.out + ldd.err).find("not a dynamic executable") != std::string::npos;
+    if (!is_static) {
+        ASSERT_EQ(ldd.status, 0) << ldd.err;
+        EXPECT_EQ(ldd.out.find("libstdc++"), std::string::npos) << ldd.out;
+    }
 
     static const std::regex streams(
         R"(std::(basic_(i|o|io)stream|basic_(stream|file|string)buf|basic_(i|o)?stringstream)"
