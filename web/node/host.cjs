@@ -1,11 +1,22 @@
 // Runs one program of the web build under node as a command: standard input, output and error
 // are the process's own descriptors, read and written directly (not through node's streams,
 // which buffer and would reorder or hold back bytes), and the program's exit status is the
-// process's. build/web/node/NAME is a small script that calls run() with its program's
-// module, the same NAME.js and NAME.wasm that the site serves.
+// process's.
+//
+//   node host.cjs MODULE [CLOSED...]
+//
+// MODULE is the program's NAME.js beside its NAME.wasm, the same files that the site serves;
+// CLOSED are the standard descriptors that were closed when the command started, which node
+// has since opened on /dev/null: the program finds them closed. build/web/node/NAME is the
+// small script that finds them and starts this.
 'use strict';
 
 const fs = require('fs');
+const path = require('path');
+
+const [moduleArg, ...closedArgs] = process.argv.slice(2);
+const modulePath = path.resolve(moduleArg);
+const closed = new Set(closedArgs.map(Number));
 
 // A descriptor that node or the parent made non-blocking answers EAGAIN: wait a little and
 // try again, as a blocking call would have waited.
@@ -23,18 +34,21 @@ function retrying(call) {
 
 const host = {
   read(fd, n, done) {
+    if (closed.has(fd)) return done('EBADF');
     const bytes = new Uint8Array(n);
     let got;
     try {
       got = retrying(() => fs.readSync(fd, bytes, 0, n, null));
     } catch (e) {
-      // A closed or unreadable input is the end of the input, as for the native program.
-      got = e.code === 'EOF' ? 0 : -1;
-      if (got < 0) return done(e.code || 'EIO');
+      // Any failure is the program's read error, worded by the program from the code (node
+      // on Windows names the end of a pipe as a failure, EOF, and that is the end here too).
+      if (e.code !== 'EOF') return done(e.code || 'EIO');
+      got = 0;
     }
     done(bytes.subarray(0, got));
   },
   write(fd, bytes) {
+    if (closed.has(fd)) return 'EBADF';
     let at = 0;
     try {
       while (at < bytes.length) at += retrying(() => fs.writeSync(fd, bytes, at, bytes.length - at));
@@ -53,17 +67,15 @@ const host = {
   },
 };
 
-exports.run = function run(modulePath) {
-  const createProgram = require(modulePath);
-  createProgram({
-    // Given the bytes, the module does not fetch them (node's fetch takes no file paths).
-    wasmBinary: fs.readFileSync(modulePath.replace(/\.js$/, '.wasm')),
-    consoleHost: host,
-    // An internal error of the program ends it as abort() ends a native one.
-    onAbort() {
-      process.kill(process.pid, 'SIGABRT');
-    },
-    print() {},
-    printErr() {},
-  }).then((program) => program.start());
-};
+const createProgram = require(modulePath);
+createProgram({
+  // Given the bytes, the module does not fetch them (node's fetch takes no file paths).
+  wasmBinary: fs.readFileSync(modulePath.replace(/\.js$/, '.wasm')),
+  consoleHost: host,
+  // An internal error of the program ends it as abort() ends a native one.
+  onAbort() {
+    process.kill(process.pid, 'SIGABRT');
+  },
+  print() {},
+  printErr() {},
+}).then((program) => program.start());

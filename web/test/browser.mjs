@@ -5,7 +5,7 @@
 //   node browser.mjs --site SITE --modules NODE_MODULES --source SRC
 //
 // SITE is served on 127.0.0.1 by serve.mjs; NODE_MODULES holds puppeteer-core; SRC is the top
-// of the source tree (programs/list.txt, each program's manual.txt and cases.txt). Chromium is
+// of the source tree (programs/list.txt and each program's manual page). Chromium is
 // /usr/bin/chromium, or the first chromium on PATH, or CHROMIUM.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -205,16 +205,19 @@ describe('every program, its manual\'s dialogue typed key by key', () => {
           points: document.querySelectorAll('#plot-svg circle').length,
           curve: document.querySelectorAll('#plot-svg polyline').length,
         }));
-        const rows = shown.split('\n').filter((l) => /^\d+\.\d+\t+\d+\.\d+$/.test(l)).length;
+        const rows = shown.split('\n').filter((l) => /^\d+\.\d+ +\d+\.\d+$/.test(l)).length;
         assert.deepEqual(plot, { hidden: false, points: rows, curve: 1 });
         assert.equal(rows, 7);
       }
     });
   }
 
-  test('the session\'s transcript, copied, is every dialogue byte for byte', async () => {
+  test('the session\'s transcript, copied, is every dialogue', async () => {
     assert.equal(session.length, programs.length, 'a dialogue above failed');
-    assert.equal(await copiedTranscript(page), session.join(''));
+    // The examples show tabs as the blanks on the screen; the copy has the program's bytes.
+    const copied = await copiedTranscript(page);
+    assert.deepEqual(rendered(copied), rendered(session.join('')));
+    assert.match(copied, /\t/, 'the tabs of simpson-area\'s table are in the copy');
   });
 });
 

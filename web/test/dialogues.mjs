@@ -1,7 +1,4 @@
-// The dialogues the browser test types: each program's example from its manual.txt (a
-// session as the screen shows it, what the user types in braces at the end of its line), with
-// the exit status of the transcript case that the example is.
-import { execFileSync } from 'node:child_process';
+// The dialogues the browser test types: each program's example from its manual page.
 import fs from 'node:fs';
 import path from 'node:path';
 
@@ -11,71 +8,79 @@ export function programsOf(source) {
     .filter((line) => /^ +[a-z0-9-]+$/.test(line)).map((line) => line.trim());
 }
 
-// Output spelled as cases.txt spells it: \t, \\ and \xHH; a lone backslash at the end of the
-// last line stands for no newline.
-function unspell(s) {
-  return s.replace(/\\(t|r|\\|x[0-9a-fA-F]{2})/g, (_, e) =>
-    e === 't' ? '\t' : e === 'r' ? '\r' : e === '\\' ? '\\' : String.fromCharCode(parseInt(e.slice(1), 16)));
-}
+// The characters of the escapes an example may hold (see tests/support/page_example.hpp,
+// whose reader the transcript tests hold the example to).
+const named = { ha: '^', ti: '~', aq: "'", dq: '"', ga: '`' };
 
-// A line of a table's block: its text and a newline, or its text alone when it ends in a lone
-// backslash.
-function blockLine(line) {
-  const lone = /\\+$/.exec(line);
-  return lone && lone[0].length % 2 === 1 ? unspell(line.slice(0, -1)) : unspell(line) + '\n';
-}
-
-// The case of NAME's cases.txt that its manual's example is, as man/manual.sh finds it:
-// {stdout, status}.
-function exampleCase(source, name) {
-  const said = execFileSync('sh', [path.join(source, 'man', 'manual.sh'), 'example', source, name],
-    { encoding: 'utf8' });
-  const m = /cases\.txt line (\d+)/.exec(said);
-  if (!m) throw new Error(`${name}: ${said}`);
-  const lines = fs.readFileSync(path.join(source, 'programs', name, 'cases.txt'), 'utf8').split('\n');
-  const found = { stdout: '', status: 0 };
-  let block = null;
-  for (let k = Number(m[1]); k < lines.length; k++) {
-    const line = lines[k];
-    if (line.startsWith('===') && k > Number(m[1])) break;
-    if (/^(===|<<<|>>>)/.test(line)) {
-      const status = /^>>> status (\d+)$/.exec(line);
-      if (status) found.status = Number(status[1]);
-      block = line === '>>> stdout' ? 'stdout' : null;
-    } else if (block) {
-      found[block] += blockLine(line);
+// One line of the display, after its bar: {text, typed}, the text the program shows and what
+// the user types at the end of the line (bold), or null where nothing is typed.
+function exampleLine(line, where) {
+  let text = '';
+  let typed = null;
+  let bold = false;
+  for (let k = 0; k < line.length;) {
+    const c = line[k++];
+    if (c !== '\\') {
+      if (bold) typed += c;
+      else if (typed !== null) throw new Error(`${where}: the typed text must end its line`);
+      else text += c;
+      continue;
+    }
+    let m;
+    const rest = line.slice(k);
+    let ch = null;
+    if ((m = /^f[BRP]/.exec(rest))) {
+      bold = m[0] === 'fB';
+      if (bold) typed = '';
+    } else if ((m = /^[e&-]/.exec(rest))) {
+      ch = { e: '\\', '-': '-', '&': '' }[m[0]];
+    } else if ((m = /^\((..)/.exec(rest)) && named[m[1]]) {
+      ch = named[m[1]];
+    } else {
+      throw new Error(`${where}: an escape the example cannot hold: \\${rest.slice(0, 3)}`);
+    }
+    k += m[0].length;
+    if (ch !== null) {
+      if (bold) typed += ch;
+      else text += ch;
     }
   }
-  return found;
+  return { text, typed };
 }
 
-// {steps: [{output, typed}], rest, status}: the output before each line the user types, the
-// line, and the output after the last, byte for byte; the exit status.
+// {steps: [{output, typed}], rest, status}: the screen's text before each line the user types
+// (tabs shown as the blanks a terminal shows), the line, the screen's text after the last one,
+// and the exit status, from the example of NAME's manual page: a session at a terminal, from
+// the shell's "$ NAME" to its next "$". The transcript tests hold the example to the case of
+// the table marked as it, which ends with status 0 and writes nothing on standard error.
 export function dialogueOf(source, name) {
-  const file = path.join(source, 'programs', name, 'manual.txt');
+  const file = path.join(source, 'programs', name, `${name}.1`);
   const lines = fs.readFileSync(file, 'utf8').split('\n');
-  const at = lines.indexOf('@example');
-  if (at < 0) throw new Error(`${file}: no @example`);
-  let example = lines.slice(at + 1);
-  const end = example.findIndex((l) => l.startsWith('@'));
-  if (end >= 0) example = example.slice(0, end);
-
+  let k = lines.indexOf('.Sh EXAMPLES');
+  while (k >= 0 && k < lines.length && !lines[k].startsWith('.Bd -literal')) k++;
+  if (k < 0 || k === lines.length) throw new Error(`${file}: no example`);
+  const shown = [];
+  for (k++; k < lines.length && lines[k] !== '.Ed'; k++) {
+    const m = /^\\\(br(?: (.*))?$/.exec(lines[k]);
+    if (!m) throw new Error(`${file}:${k + 1}: a line of the example without its bar`);
+    shown.push(exampleLine(m[1] ?? '', `${file}:${k + 1}`));
+  }
+  const first = shown.shift();
+  const last = shown.pop();
+  if (first?.text !== '$ ' || first.typed !== name || last?.typed !== null || !last.text.endsWith('$')) {
+    throw new Error(`${file}: the example is not a session from "$ ${name}" to the next "$"`);
+  }
   const steps = [];
   let output = '';
-  for (const line of example) {
-    const typed = /^(.*)\{([^{}]*)\}$/.exec(line);
-    if (typed) {
-      steps.push({ output: output + unspell(typed[1]), typed: typed[2] });
-      output = '';
+  for (const line of shown) {
+    if (line.typed === null) {
+      output += `${line.text}\n`;
     } else {
-      output += blockLine(line);
+      steps.push({ output: output + line.text, typed: line.typed });
+      output = '';
     }
   }
-  // What follows the last line typed is the case's, whose end the page's example may trim.
-  const c = exampleCase(source, name);
-  const before = steps.map((s) => s.output).join('');
-  if (!c.stdout.startsWith(before)) throw new Error(`${name}: the example is not its case's output`);
-  return { steps, rest: c.stdout.slice(before.length), status: c.status };
+  return { steps, rest: output + last.text.slice(0, -1), status: 0 };
 }
 
 // Text as a terminal of 80 columns shows it: lines with tabs to every eighth column, without
