@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <compare>
+#include <concepts>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -184,8 +185,12 @@ public:
     // Exact, as loading a double into the register is; a signaling NaN is made quiet and
     // raises invalid.
     CONSOLE_SOFT_EXTENDED_INLINE constexpr SoftExtended(double d) : SoftExtended(from_double(d)) {}
-    // The same from a single, without the detour through double.
-    CONSOLE_SOFT_EXTENDED_INLINE constexpr SoftExtended(float f) : SoftExtended(from_float(f)) {}
+    // The same from a single, without the detour through double; for a single only, so that
+    // every other arithmetic type still converts by way of double alone.
+    template <std::same_as<float> F>
+    CONSOLE_SOFT_EXTENDED_INLINE constexpr SoftExtended(F f) : SoftExtended(from_float(f))
+    {
+    }
     constexpr explicit SoftExtended(int i) : SoftExtended(from_int64(i)) {}
 
     static constexpr SoftExtended from_bits(std::uint16_t sign_exponent, std::uint64_t significand)
