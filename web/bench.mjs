@@ -11,8 +11,8 @@
 //     headless chromium (target: 100 ms): the first choice of each program after the page has
 //     loaded, and choosing it again, each 0.3 s after the last;
 //   - ode-solver "0 1 0.0001 1000" (ten million steps) under node against the native build with
-//     the software extended type (PROGRAM, build/soft/bin/ode-solver by default, built with the
-//     soft preset when it is missing).
+//     the software extended type (PROGRAM, build/soft/bin/ode-solver by default, brought up to
+//     date with the soft preset).
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
@@ -26,10 +26,11 @@ import { serve } from './serve.mjs';
 import { dialogueOf, programsOf, rendered } from './test/dialogues.mjs';
 
 const source = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const defaultSoft = path.join(source, 'build', 'soft', 'bin', 'ode-solver');
 const { values: arg } = parseArgs({
   options: {
     build: { type: 'string', default: path.join(source, 'build', 'web') },
-    soft: { type: 'string', default: path.join(source, 'build', 'soft', 'bin', 'ode-solver') },
+    soft: { type: 'string', default: defaultSoft },
     runs: { type: 'string', default: '5' },
     json: { type: 'string' },
   },
@@ -174,11 +175,15 @@ function timed(command, args, input) {
 }
 
 function odeSolver() {
-  if (!fs.existsSync(arg.soft)) {
+  // The soft preset's ode-solver is brought up to date with the sources, as the web build is
+  // (a program given by --soft is taken as it is).
+  if (arg.soft === defaultSoft) {
     console.log(`(building ${arg.soft} with the soft preset)`);
-    execFileSync('cmake', ['--preset', 'soft'], { cwd: source, stdio: 'ignore' });
-    execFileSync('cmake', ['--build', path.join(source, 'build', 'soft'), '--target', 'ode-solver'],
-      { cwd: source, stdio: 'ignore' });
+    const soft = path.join(source, 'build', 'soft');
+    if (!fs.existsSync(path.join(soft, 'CMakeCache.txt'))) {
+      execFileSync('cmake', ['--preset', 'soft'], { cwd: source, stdio: 'ignore' });
+    }
+    execFileSync('cmake', ['--build', soft, '--target', 'ode-solver'], { cwd: source, stdio: 'ignore' });
   }
   const input = '0 1 0.0001 1000\n';
   const node = [], native = [];
