@@ -1,14 +1,11 @@
 // The stream buffers, the fault reports and the program's own errors.
 #include "streams.hpp"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
-#include <poll.h>
-#include <unistd.h>
-
 #include "io.hpp"
+#include "platform.hpp"
 #include "real.hpp"
 
 namespace console::detail {
@@ -21,34 +18,10 @@ namespace {
 
 [[noreturn]] void write_failed(int error);
 
-void wait_until(int fd, short events)
-{
-    pollfd p{fd, events, 0};
-    while (poll(&p, 1, -1) < 0 && errno == EINTR) {}
-}
-
-bool write_fully(int fd, const char* p, std::size_t n)
-{
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w > 0) {
-            p += w;
-            n -= static_cast<std::size_t>(w);
-        } else if (w < 0 && errno == EINTR) {
-            continue;
-        } else if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            wait_until(fd, POLLOUT);
-        } else {
-            if (w == 0) errno = EIO;
-            return false;
-        }
-    }
-    return true;
-}
-
 void write_output(const char* p, std::size_t n)
 {
-    if (!write_fully(out_fd, p, n)) write_failed(errno);
+    int error = 0;
+    if (!platform::write(out_fd, p, n, error)) write_failed(error);
 }
 
 void append(char* line, std::size_t& len, std::size_t cap, const char* s)
@@ -71,9 +44,9 @@ void report(const char* message, const char* detail, std::size_t detail_len)
 
 [[noreturn]] void write_failed(int error)
 {
-    const char* reason = std::strerror(error);
+    const char* reason = platform::reason(error);
     report("write error: ", reason, std::strlen(reason));
-    _exit(2);
+    platform::exit_now(2);
 }
 
 // The output owes its last text to the screen when the program returns from main.
@@ -83,7 +56,11 @@ struct FlushAtExit {
 
 } // namespace
 
-void write_error_stream(const char* p, std::size_t n) { (void)write_fully(err_fd, p, n); }
+void write_error_stream(const char* p, std::size_t n)
+{
+    int error = 0;
+    (void)platform::write(err_fd, p, n, error);
+}
 
 void flush_all()
 {
@@ -158,17 +135,11 @@ int peek_slow(std::size_t k)
         if (in.eof) return -1;
         // The program is about to wait for the user only if nothing is waiting in the input;
         // then, and only then, what it printed must be on the screen first.
-        if (out.len > 0) {
-            pollfd p{in_fd, POLLIN, 0};
-            if (poll(&p, 1, 0) == 0) flush_all();
-        }
-        ssize_t r = ::read(in_fd, in.buf + in.len, sizeof in.buf - in.len);
+        if (out.len > 0 && !platform::input_waiting(in_fd)) flush_all();
+        int error = 0;
+        long r = platform::read(in_fd, in.buf + in.len, sizeof in.buf - in.len, error);
         if (r > 0) {
             in.len += static_cast<std::size_t>(r);
-        } else if (r < 0 && errno == EINTR) {
-            continue;
-        } else if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            wait_until(in_fd, POLLIN);
         } else {
             in.eof = true; // the end of the input, or an input that cannot be read
         }
@@ -191,7 +162,7 @@ void use_descriptors(int input_fd, int output_fd, int error_fd)
     flush_committed();
     static const char text[] = "Divide error\r\n";
     write_error_stream(text, sizeof text - 1);
-    _exit(3);
+    platform::exit_now(3);
 }
 
 [[noreturn]] void fp_fault(FpKind kind)
@@ -201,7 +172,7 @@ void use_descriptors(int input_fd, int output_fd, int error_fd)
                        : kind == FpKind::divide_by_zero ? "Floating point error: Divide by 0.\n"
                                                         : "Floating point error: Overflow.\n";
     write_error_stream(text, std::strlen(text));
-    _exit(1);
+    platform::exit_now(1);
 }
 
 [[noreturn]] void index_fault(int index, int size)
@@ -242,7 +213,7 @@ void math_report(const char* function, const char* kind)
 {
     flush_all();
     report(message, detail, detail_len);
-    _exit(2);
+    platform::exit_now(2);
 }
 
 } // namespace console::detail

@@ -1,0 +1,27 @@
+// console/platform.hpp
+#pragma once
+#include <cstddef>
+
+namespace console::platform {
+
+// Reads at most n bytes from descriptor fd into buf, waiting for them as a blocking read does
+// (a non-blocking descriptor is waited on; an interrupted call is retried). Returns the number
+// read, 0 at the end of the input, or -1 with the reason's code in error.
+long read(int fd, char* buf, std::size_t n, int& error);
+
+// Writes all n bytes to descriptor fd, retrying short and interrupted writes. Returns false with
+// the reason's code in error when it cannot (a closed pipe is such a failure, not a signal).
+bool write(int fd, const char* p, std::size_t n, int& error);
+
+// True when input is already waiting on fd (or its end has come), so that the next read will
+// not wait for the user; false when the program would wait. When it cannot tell, false, so that
+// a prompt is written before the wait.
+bool input_waiting(int fd);
+
+// Ends the process at once with the given status: no destructors, no flushing.
+[[noreturn]] void exit_now(int status);
+
+// The reason for an error code, in words, as strerror words it.
+const char* reason(int error);
+
+} // namespace console::platform

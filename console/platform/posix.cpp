@@ -1,0 +1,66 @@
+// The console's system calls on Linux and other POSIX systems.
+#include "platform.hpp"
+
+#include <cerrno>
+#include <cstring>
+
+#include <poll.h>
+#include <unistd.h>
+
+namespace console::platform {
+
+namespace {
+
+void wait_until(int fd, short events)
+{
+    pollfd p{fd, events, 0};
+    while (poll(&p, 1, -1) < 0 && errno == EINTR) {}
+}
+
+} // namespace
+
+long read(int fd, char* buf, std::size_t n, int& error)
+{
+    for (;;) {
+        ssize_t r = ::read(fd, buf, n);
+        if (r >= 0) return static_cast<long>(r);
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            wait_until(fd, POLLIN);
+            continue;
+        }
+        error = errno;
+        return -1;
+    }
+}
+
+bool write(int fd, const char* p, std::size_t n, int& error)
+{
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w > 0) {
+            p += w;
+            n -= static_cast<std::size_t>(w);
+        } else if (w < 0 && errno == EINTR) {
+            continue;
+        } else if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            wait_until(fd, POLLOUT);
+        } else {
+            error = w == 0 ? EIO : errno;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool input_waiting(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, 0) > 0;
+}
+
+void exit_now(int status) { _exit(status); }
+
+const char* reason(int error) { return std::strerror(error); }
+
+} // namespace console::platform
