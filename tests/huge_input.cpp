@@ -22,7 +22,8 @@ namespace {
 constexpr std::size_t ten_million = 10'000'000;
 
 // Resident memory is bounded for the release build. The sanitizers' shadow memory makes their
-// builds nearly as large as that from the start, so there the bound is on the growth over a
+// builds nearly as large as that from the start, and so does an emulator that runs the
+// programs of a cross build (CONSOLE_TEST_EMULATOR), so there the bound is on the growth over a
 // short input instead. (The figure includes this test's own resident memory, which the
 // program inherits up to its start; the test keeps that small.)
 #if defined(__SANITIZE_ADDRESS__)
@@ -92,7 +93,8 @@ void expect(const std::string& bin, const char* what, const char* program, const
     Result r = run(path, input);
     bool ok = r.how.empty() && r.status == status && r.out == out && r.err == err;
     long short_kib = 0;
-    if (sanitized) {
+    const bool emulated = std::getenv("CONSOLE_TEST_EMULATOR") != nullptr;
+    if (sanitized || emulated) {
         short_kib = run(path, Input{"", ' ', 0, "1\n"}).peak_kib;
         ok = ok && r.peak_kib < short_kib + memory_growth_kib;
     } else {
@@ -100,7 +102,7 @@ void expect(const std::string& bin, const char* what, const char* program, const
     }
     std::printf("%s %s: %s, %.2f s, peak %ld KiB", ok ? "ok  " : "FAIL", program, what,
                 r.seconds, r.peak_kib);
-    if (sanitized) std::printf(" (%ld KiB on a short input)", short_kib);
+    if (sanitized || emulated) std::printf(" (%ld KiB on a short input)", short_kib);
     std::printf("\n");
     if (ok) {
         ++passed;

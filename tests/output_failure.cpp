@@ -1,7 +1,9 @@
-// output_failure BIN PROGRAMS NAME...: output that cannot be written is never taken for a
-// finished dialogue. With its standard output on a full device, or closed, each program says
-// "NAME: write error: REASON" on its standard error and ends with status 2; into a pipe that
-// nobody reads it is ended by SIGPIPE, as programs are. Each program runs on the first case of
+// output_failure [--no-sigpipe] BIN PROGRAMS NAME...: output that cannot be written is never
+// taken for a finished dialogue. With its standard output on a full device, or closed, each
+// program says "NAME: write error: REASON" on its standard error and ends with status 2; into a
+// pipe that nobody reads it is ended by SIGPIPE, as programs are, or, with --no-sigpipe (for
+// Windows, which has no such signal), it says "NAME: write error: Broken pipe" and ends with
+// status 2. Each program runs on the first case of
 // its transcript table that ends normally with some output, and on the one of those with the
 // most output, which may fill the output buffer and fail in the middle of the dialogue.
 #include <cstdio>
@@ -19,6 +21,7 @@ using namespace testing_support;
 namespace {
 
 int passed = 0, failed = 0;
+bool no_sigpipe = false;
 
 void check(bool ok, const std::string& what, const Result& r)
 {
@@ -59,21 +62,32 @@ void run_case(const std::string& name, const std::string& path, const Case& c)
 
     options.output = Output::broken_pipe;
     Result broken = run_program(path.c_str(), c.input, options);
-    check(broken.signal == SIGPIPE && broken.err.empty(),
-          name + " into a pipe nobody reads" + which, broken);
+    if (no_sigpipe) {
+        check(broken.how.empty() && broken.status == 2 &&
+                  broken.err == name + ": write error: Broken pipe\n",
+              name + " into a pipe nobody reads" + which, broken);
+    } else {
+        check(broken.signal == SIGPIPE && broken.err.empty(),
+              name + " into a pipe nobody reads" + which, broken);
+    }
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: output_failure BIN PROGRAMS NAME...\n");
+    int first = 1;
+    if (argc > 1 && std::string(argv[1]) == "--no-sigpipe") {
+        no_sigpipe = true;
+        first = 2;
+    }
+    if (argc < first + 3) {
+        std::fprintf(stderr, "usage: output_failure [--no-sigpipe] BIN PROGRAMS NAME...\n");
         return 2;
     }
     signal(SIGPIPE, SIG_IGN);
-    const std::string bin = argv[1], programs = argv[2];
-    for (int k = 3; k < argc; ++k) {
+    const std::string bin = argv[first], programs = argv[first + 1];
+    for (int k = first + 2; k < argc; ++k) {
         const std::string name = argv[k], path = bin + "/" + name;
         const std::string table = programs + "/" + name + "/cases.txt";
         struct stat st;
