@@ -9,7 +9,7 @@ int main(int argc, char** argv)
     std::string text;
     if (argc != 2 || !bench::input_for(argv[1], text)) {
         std::fprintf(stderr, "usage: dialogue-input fibonacci|ring-queue|travel-distance|"
-                             "matrix-product|number-triangle\n");
+                             "matrix-product|number-triangle|ode-solver\n");
         return 2;
     }
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() ? 0 : 1;

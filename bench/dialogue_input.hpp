@@ -93,6 +93,9 @@ inline std::string matrix_product_input()
     return "1 2 3\n4 5 6\n7 8 300\n-12 250\n31000 4\n5 -6\n";
 }
 
+// ode-solver: 10^7 Runge-Kutta steps of 0.0001 from x = 0 to 1000, arithmetic-bound.
+inline std::string ode_solver_input() { return "0 1 0.0001 1000\n"; }
+
 // number-triangle reads nothing.
 inline std::string number_triangle_input() { return ""; }
 
@@ -104,6 +107,7 @@ inline bool input_for(std::string_view name, std::string& text)
     else if (name == "travel-distance") text = travel_distance_input();
     else if (name == "matrix-product") text = matrix_product_input();
     else if (name == "number-triangle") text = number_triangle_input();
+    else if (name == "ode-solver") text = ode_solver_input();
     else return false;
     return true;
 }

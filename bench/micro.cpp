@@ -16,10 +16,6 @@
 
 #include "streams.hpp"
 
-namespace console::detail {
-extern const char program_name[] = "console_micro";
-}
-
 using namespace console;
 
 namespace {

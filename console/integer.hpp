@@ -5,14 +5,12 @@
 #include <concepts>
 #include <cstdint>
 
+#include "faults.hpp"
+
 namespace console {
 
 class Extended;
 class Real;
-
-namespace detail {
-[[noreturn]] void divide_error();
-}
 
 // Every Integer of a program is one of these. Sums, differences and products wrap modulo 65536,
 // and the wrap happens inside each operator, so `t + 20` is a 16-bit value before anything
@@ -23,8 +21,9 @@ class Integer {
 public:
     constexpr Integer() = default;
 
-    // From an int literal or an int count: the low 16 bits. Only int converts implicitly; a
-    // double, a long or an unsigned needs a deliberate conversion.
+    // From an int literal or an int count: the low 16 bits. Only an int and a char (below)
+    // convert; a long, an unsigned, a short, a bool or an enum matches no constructor, so that
+    // none of them is cut to 16 bits unseen.
     template <std::same_as<int> T>
     constexpr Integer(T v) : v_(wrap(v)) {}
 
@@ -35,10 +34,13 @@ public:
     {
     }
 
-    // Real to Integer: truncate to 64 bits, keep the low 16 (40000.7 gives -25536). A value too
-    // large for 64 bits, or a NaN, is the "Domain" fault.
-    explicit Integer(Extended x);
-    explicit Integer(Real x);
+    // Real to Integer, only when written out: truncate to 64 bits, keep the low 16 (40000.7
+    // gives -25536). A value too large for 64 bits, or a NaN, is the "Domain" fault. Only a
+    // Real or an extended result converts; a double constant is neither, so Integer(2.5) is
+    // refused rather than taken for a Real.
+    template <class T>
+        requires std::same_as<T, Extended> || std::same_as<T, Real>
+    explicit Integer(T x);
 
     constexpr int value() const { return v_; }
 

@@ -1,14 +1,17 @@
-// Console reads and prints, and the program's own errors.
+// Console reads and prints.
 #pragma once
 
 #include <type_traits>
 
+#include "faults.hpp"
 #include "format.hpp"
 
 namespace console {
 
 // What a read did. A conversion that finds nothing acceptable stores nothing, and neither do
-// the conversions after it in the same read; the offending text stays in the input.
+// the conversions after it in the same read; the offending text stays in the input. An input
+// that cannot be read at all (closed, or a directory) is not its end: whatever the read, that
+// ends the program with its own error, "read error: REASON".
 struct Scan {
     enum Outcome : unsigned char { complete, end_of_input, not_a_number };
     Outcome outcome = complete;
@@ -76,7 +79,7 @@ ReadArg read_arg(T& v)
 
 void vprint(const char* format, const PrintArg* args);
 Scan vscan(const char* format, const ReadArg* args);
-[[noreturn]] void read_failed(Scan s);
+[[noreturn]] void fail_scan(Scan s);
 
 } // namespace detail
 
@@ -104,7 +107,7 @@ template <class... Args>
 void read(detail::ReadFormat<std::type_identity_t<Args>...> format, Args&... args)
 {
     Scan s = scan(format, args...);
-    if (!s) detail::read_failed(s);
+    if (!s) detail::fail_scan(s);
 }
 
 // Reads one word and stores its first Character; the rest of the word is read and dropped.
@@ -113,11 +116,8 @@ Scan scan_initial(char& c);
 // Drops the rest of the current input line, its newline included.
 void discard_line();
 
-// Ends the program with its own error: the output printed so far is written, unfinished line
-// included, then "NAME: MESSAGE" goes to the standard error, and the status is 2.
-[[noreturn]] void fail(const char* message);
-
-// The same for a read that stored nothing: "unexpected end of input" or "not a number: TEXT".
-[[noreturn]] inline void fail(Scan s) { detail::read_failed(s); }
+// Ends the program with its own error, as fail(message) does, for a read that stored nothing:
+// "unexpected end of input" or "not a number: TEXT".
+[[noreturn]] inline void fail(Scan s) { detail::fail_scan(s); }
 
 } // namespace console

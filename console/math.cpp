@@ -4,7 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "streams.hpp"
+#include "faults.hpp"
 
 namespace console {
 
@@ -16,6 +16,26 @@ constexpr double exp_overflow = 709.782712893383996732;
 constexpr double exp_underflow = -708.396418532264106224;
 
 Extended from(double d) { return Extended(d); }
+
+// The C library's functions raise the coprocessor's flags as they see fit (an overflowing exp
+// raises overflow, for one): with the hardware's fault traps armed, they run with the three
+// exceptions masked, and leave no flag behind, since a flag still up when its exception is
+// unmasked again would trap at the next instruction. The software type has no traps to mask.
+template <class F>
+double library(F call)
+{
+#if CONSOLE_SOFT_EXTENDED
+    return call();
+#else
+    unsigned short control;
+    asm volatile("fnstcw %0" : "=m"(control));
+    unsigned short masked = control | 0x0d;
+    asm volatile("fldcw %0" : : "m"(masked) : "memory");
+    double r = call();
+    asm volatile("fnclex\n\tfldcw %0" : : "m"(control) : "memory");
+    return r;
+#endif
+}
 
 Extended log_of(double x)
 {
@@ -31,7 +51,7 @@ Extended log_of(double x)
         detail::math_report("log", "OVERFLOW");
         return from(largest);
     }
-    return from(std::log(x));
+    return from(library([x] { return std::log(x); }));
 }
 
 Extended exp_of(double x)
@@ -42,12 +62,16 @@ Extended exp_of(double x)
         return from(largest);
     }
     if (x < exp_underflow) return from(0.0);
-    return from(std::exp(x));
+    return from(library([x] { return std::exp(x); }));
 }
 
 } // namespace
 
-Extended cos(Extended x) { return from(std::cos(detail::to_double(x))); }
+Extended cos(Extended x)
+{
+    double d = detail::to_double(x);
+    return from(library([d] { return std::cos(d); }));
+}
 
 Extended log(Extended x) { return log_of(detail::to_double(x)); }
 
@@ -84,7 +108,7 @@ Extended pow(Extended base, Extended exponent)
     }
     if (integral) {
         Extended r = exp_of(detail::to_double(Extended(y) * log_of(std::fabs(x))));
-        bool odd = std::fmod(y, 2.0) != 0;
+        bool odd = library([y] { return std::fmod(y, 2.0); }) != 0;
         return x < 0 && odd ? -r : r;
     }
     return exp_of(detail::to_double(Extended(y) * log_of(x)));

@@ -1,4 +1,5 @@
-// console/platform.hpp
+// The platform seam: the few calls through which the library meets the system. Everything else
+// in the library is one code for every platform; each platform has one source in platform/.
 #pragma once
 #include <cstddef>
 

@@ -3,7 +3,9 @@
 
 #include <compare>
 #include <concepts>
+#include <type_traits>
 
+#include "faults.hpp"
 #include "integer.hpp"
 
 #if CONSOLE_SOFT_EXTENDED
@@ -15,11 +17,6 @@
 namespace console {
 
 namespace detail {
-
-enum class FpKind { domain, divide_by_zero, overflow };
-
-// "Floating point error: KIND." on standard error, status 1.
-[[noreturn]] void fp_fault(FpKind kind);
 
 // The x87 register format that every Real expression is evaluated in: 64-bit significand,
 // 15-bit exponent, round to nearest even. On x86 this is the hardware's long double; where the
@@ -37,16 +34,23 @@ using extended_raw = long double;
 } // namespace detail
 
 // The value of an expression over Reals, Integers and double constants, before it is stored.
-// Every operator checks its result the way the coprocessor's unmasked exceptions would: an
-// invalid operation (0/0, inf - inf) is "Domain", a finite nonzero value divided by zero is
-// "Divide by 0", and a finite operation whose result leaves the extended range is "Overflow".
-// A NaN operand (the error result of log) flows through quietly, as a quiet NaN does on the
-// x87; it becomes a fault only when it is stored. Underflow is no fault.
+// Every operator faults the way the coprocessor's unmasked exceptions do: an invalid operation
+// (0/0, inf - inf) is "Domain", a nonzero value divided by zero is "Divide by 0", and a finite
+// operation whose result leaves the extended range is "Overflow"; the first operation that
+// faults decides. A NaN operand (the error result of log) flows through quietly, as a quiet NaN
+// does on the x87; it becomes a fault only when it is stored. Underflow is no fault.
 class Extended {
 public:
+    // Made only of the model's values: a double constant, an int count, an Integer or a Real.
+    // Anything else meets the deleted template: a float or a long double, which would bring a
+    // rounding of its own, a long or an unsigned, whose range the model has not, and a bool,
+    // a char or an enum, so that `r * 0.1f` or `x + true` does not compile.
     constexpr Extended(double d) : v_(d) {}
+    constexpr Extended(int i) : v_(i) {}
     constexpr Extended(Integer i) : v_(i.value()) {}
     constexpr Extended(Real r);
+    template <class T>
+    Extended(T) = delete;
 
     static constexpr Extended from_raw(detail::extended_raw r)
     {
@@ -81,54 +85,127 @@ constexpr void check(extended_raw result, extended_raw a, extended_raw b)
     }
 }
 
+// How an operation finds its fault. With the software type, and in a constant expression, by
+// looking at its result: the check above, a few integer tests beside the operation's own cost.
+// With the hardware, the coprocessor finds it: its invalid, zero-divide and overflow exceptions
+// are unmasked for the whole program (see arm_fault_traps), so the first operation that raises
+// one traps, in the order the operations run, and the handler reports its kind, invalid before
+// zero divide before overflow when one operation raises more than one. An operation that
+// raises none costs nothing beyond the bare instruction.
+constexpr bool checks_each_result()
+{
+#if CONSOLE_SOFT_EXTENDED
+    return true;
+#else
+    return std::is_constant_evaluated();
+#endif
+}
+
+#if !CONSOLE_SOFT_EXTENDED
+// Unmasks the three exceptions and installs the handler that reports them, once however often
+// it is called. Every file that can compute with Extended calls it before main, through the
+// constructor below, so that no program computes before its traps are armed.
+void arm_fault_traps();
+[[gnu::constructor]] static void arm_fault_traps_at_start() { arm_fault_traps(); }
+
+// The coprocessor reports an exception at its next arithmetic instruction, not at the one that
+// raised it. After a store to memory (a Real, or a double for a math function) the next one may
+// be far away, past a print; this one is next instead. It waits for `stored`, which holds the
+// store's result, so it cannot run before the store.
+template <class T>
+inline void raise_pending_fault(const T& stored)
+{
+#if defined(__SSE__)
+    asm volatile("fnop" : : "x"(stored));
+#else
+    asm volatile("fwait" : : "m"(stored));
+#endif
+}
+#endif
+
+// Ordered comparisons that stay quiet on a NaN, as == does: the plain `<` on long double
+// compiles to the signaling compare, which would trap with the invalid exception unmasked.
+constexpr bool is_less(extended_raw a, extended_raw b)
+{
+#if !CONSOLE_SOFT_EXTENDED
+    if (!std::is_constant_evaluated()) return __builtin_isless(a, b);
+#endif
+    return a < b;
+}
+
+constexpr bool is_less_equal(extended_raw a, extended_raw b)
+{
+#if !CONSOLE_SOFT_EXTENDED
+    if (!std::is_constant_evaluated()) return __builtin_islessequal(a, b);
+#endif
+    return a <= b;
+}
+
 } // namespace detail
 
 constexpr Extended operator+(Extended a, Extended b)
 {
     detail::extended_raw r = a.raw() + b.raw();
-    detail::check(r, a.raw(), b.raw());
+    if (detail::checks_each_result()) detail::check(r, a.raw(), b.raw());
     return Extended::from_raw(r);
 }
 
 constexpr Extended operator-(Extended a, Extended b)
 {
     detail::extended_raw r = a.raw() - b.raw();
-    detail::check(r, a.raw(), b.raw());
+    if (detail::checks_each_result()) detail::check(r, a.raw(), b.raw());
     return Extended::from_raw(r);
 }
 
 constexpr Extended operator*(Extended a, Extended b)
 {
     detail::extended_raw r = a.raw() * b.raw();
-    detail::check(r, a.raw(), b.raw());
+    if (detail::checks_each_result()) detail::check(r, a.raw(), b.raw());
     return Extended::from_raw(r);
 }
 
+// A zero divisor is tested before dividing on every path: it is "Divide by 0" under any dividend
+// that is not zero or a NaN, an infinite one included, which the coprocessor lets pass. A
+// constant divisor folds the test away.
 constexpr Extended operator/(Extended a, Extended b)
 {
     if (b.raw() == 0 && !detail::is_nan(a.raw())) {
         detail::fp_fault(a.raw() == 0 ? detail::FpKind::domain : detail::FpKind::divide_by_zero);
     }
     detail::extended_raw r = a.raw() / b.raw();
-    detail::check(r, a.raw(), b.raw());
+    if (detail::checks_each_result()) detail::check(r, a.raw(), b.raw());
     return Extended::from_raw(r);
 }
 
 constexpr Extended operator-(Extended a) { return Extended::from_raw(-a.raw()); }
 
 constexpr bool operator==(Extended a, Extended b) { return a.raw() == b.raw(); }
-constexpr std::partial_ordering operator<=>(Extended a, Extended b) { return a.raw() <=> b.raw(); }
+constexpr bool operator<(Extended a, Extended b) { return detail::is_less(a.raw(), b.raw()); }
+constexpr bool operator>(Extended a, Extended b) { return detail::is_less(b.raw(), a.raw()); }
+constexpr bool operator<=(Extended a, Extended b) { return detail::is_less_equal(a.raw(), b.raw()); }
+constexpr bool operator>=(Extended a, Extended b) { return detail::is_less_equal(b.raw(), a.raw()); }
+constexpr std::partial_ordering operator<=>(Extended a, Extended b)
+{
+    if (a < b) return std::partial_ordering::less;
+    if (b < a) return std::partial_ordering::greater;
+    if (a == b) return std::partial_ordering::equivalent;
+    return std::partial_ordering::unordered;
+}
 
 namespace detail {
 
-// The one place where an extended value becomes a Real: rounded to nearest single, and a value
-// beyond the single range (or a NaN) ends the program with its fault.
-[[noreturn]] void store_fault(extended_raw x);
-
+// The one place where an extended value becomes a Real: rounded to nearest single. A value
+// beyond the single range is "Overflow"; a NaN, which the arithmetic let through, is an invalid
+// operation here: "Domain". The single tells the fault by itself: a NaN only from a NaN, an
+// infinity only from a value beyond the single range (with the hardware, a finite operation
+// that overflowed has trapped already).
 constexpr float round_to_real(Extended e)
 {
     float f = static_cast<float>(e.raw());
-    if (!__builtin_isfinite(f)) store_fault(e.raw());
+#if !CONSOLE_SOFT_EXTENDED
+    if (!std::is_constant_evaluated()) raise_pending_fault(f);
+#endif
+    if (!__builtin_isfinite(f)) fp_fault(__builtin_isnan(f) ? FpKind::domain : FpKind::overflow);
     return f;
 }
 
@@ -181,7 +258,10 @@ private:
 
 constexpr Extended::Extended(Real r) : v_(r.value()) {}
 
-inline Integer::Integer(Extended x) : Integer(wrap_low16(detail::truncate_to_64(x))) {}
-inline Integer::Integer(Real x) : Integer(Extended(x)) {}
+template <class T>
+    requires std::same_as<T, Extended> || std::same_as<T, Real>
+inline Integer::Integer(T x) : Integer(wrap_low16(detail::truncate_to_64(x)))
+{
+}
 
 } // namespace console

@@ -1,9 +1,7 @@
 // Formatted reading: %d, %f, %c and %s, in the manner of the course's scanf.
 #include <cfloat>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "io.hpp"
 #include "streams.hpp"
@@ -11,6 +9,24 @@
 namespace console::detail {
 
 namespace {
+
+// The character k places ahead (k below lookahead), or -1 at the end of the input.
+int peek(std::size_t k = 0)
+{
+    if (in.pos + k < in.len) return static_cast<unsigned char>(in.buf[in.pos + k]);
+    return fill_input(k);
+}
+
+// Passes over n characters already seen with peek.
+void advance(std::size_t n = 1) { in.pos += n; }
+
+bool is_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+void skip_space()
+{
+    while (is_space(peek())) advance();
+}
 
 // %d: an optional sign, then digits; the low 16 bits of the exact value, however long.
 // A sign without a digit behind it is no number, and nothing of it is taken.
@@ -144,11 +160,7 @@ Scan::Outcome read_word(char* buf, int capacity)
     if (peek() < 0) return Scan::end_of_input;
     int n = 0;
     for (int c; (c = peek()) >= 0 && !is_space(c); advance()) {
-        if (n == capacity - 1) {
-            char message[48];
-            std::snprintf(message, sizeof message, "word longer than %d characters", capacity - 1);
-            fail(message);
-        }
+        if (n == capacity - 1) fail_word_too_long(capacity - 1);
         buf[n++] = static_cast<char>(c);
     }
     buf[n] = '\0';
@@ -183,16 +195,16 @@ Scan vscan(const char* f, const ReadArg* args)
     return s;
 }
 
-[[noreturn]] void read_failed(Scan s)
+[[noreturn]] void fail_scan(Scan s)
 {
-    if (s.outcome != Scan::not_a_number) fail("unexpected end of input");
+    if (s.outcome != Scan::not_a_number) fail_end_of_input();
     // The offending text is still unread: show it up to the next white space.
     char text[40];
     std::size_t n = 0;
     for (int c; n < sizeof text && (c = peek(n)) >= 0 && !is_space(c); ++n) {
         text[n] = static_cast<char>(c);
     }
-    fail_with("not a number: ", text, n);
+    fail_not_a_number(text, n);
 }
 
 } // namespace console::detail

@@ -10,6 +10,23 @@
 #include <limits>
 #include <type_traits>
 
+// Where the compiler has 128-bit integers, the operations whose operands and result are normal
+// numbers (the usual case) take a short path over unsigned __int128, leading-zero counts and,
+// on x86-64, the processor's 128-by-64-bit division; everything else (zeros, denormals,
+// infinities, NaNs, encodings the hardware refuses, results that overflow or underflow) takes
+// the general path, which is all there is on a target without them. Defining
+// CONSOLE_SOFT_EXTENDED_PORTABLE to 1 chooses the general path everywhere, to test it where the
+// short one exists.
+#if defined(__SIZEOF_INT128__) && !CONSOLE_SOFT_EXTENDED_PORTABLE
+#define CONSOLE_SOFT_EXTENDED_WIDE 1
+#else
+#define CONSOLE_SOFT_EXTENDED_WIDE 0
+#endif
+
+// The short paths and what leads to them are inlined wherever they are used, as the hardware's
+// instructions are: a call, and the registers it saves, would cost as much as the operation.
+#define CONSOLE_SOFT_EXTENDED_INLINE [[gnu::always_inline]]
+
 namespace console::detail {
 
 // The exception flags, sticky until cleared, one set per thread as the hardware keeps them.
@@ -31,6 +48,14 @@ namespace soft {
 constexpr void raise(unsigned flags)
 {
     if (!std::is_constant_evaluated()) soft_flags |= flags;
+}
+
+// For the short paths, where inexact is raised by most operations: the flags are written only
+// when that changes them, since a write on every operation would chain each operation to the
+// last through memory.
+constexpr void raise_if(bool condition, unsigned flags)
+{
+    if (!std::is_constant_evaluated() && condition && (soft_flags & flags) != flags) soft_flags |= flags;
 }
 
 constexpr int bias = 16383;
@@ -158,7 +183,9 @@ public:
 
     // Exact, as loading a double into the register is; a signaling NaN is made quiet and
     // raises invalid.
-    constexpr SoftExtended(double d) : SoftExtended(from_double(d)) {}
+    CONSOLE_SOFT_EXTENDED_INLINE constexpr SoftExtended(double d) : SoftExtended(from_double(d)) {}
+    // The same from a single, without the detour through double.
+    CONSOLE_SOFT_EXTENDED_INLINE constexpr SoftExtended(float f) : SoftExtended(from_float(f)) {}
     constexpr explicit SoftExtended(int i) : SoftExtended(from_int64(i)) {}
 
     static constexpr SoftExtended from_bits(std::uint16_t sign_exponent, std::uint64_t significand)
@@ -179,10 +206,21 @@ public:
         return from_bits(static_cast<std::uint16_t>((neg ? 0x8000 : 0) | (63 - lz + soft::bias)), m << lz);
     }
 
-    static constexpr SoftExtended from_double(double d)
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr SoftExtended from_double(double d)
     {
         auto bits = std::bit_cast<std::uint64_t>(d);
-        std::uint16_t sign = (bits >> 63) != 0 ? 0x8000 : 0;
+        auto sign = static_cast<std::uint16_t>((bits >> 48) & 0x8000);
+        int e = static_cast<int>((bits >> 52) & 0x7ff);
+        if (static_cast<unsigned>(e - 1) < 0x7fe) { // normal: the exponent rebiased, the integer bit made explicit
+            return from_bits(static_cast<std::uint16_t>(sign | (e - 1023 + soft::bias)), soft::integer_bit | (bits << 11));
+        }
+        return from_unusual_double(bits);
+    }
+
+    // Zeros, denormals, infinities and NaNs.
+    [[gnu::noinline]] static constexpr SoftExtended from_unusual_double(std::uint64_t bits)
+    {
+        auto sign = static_cast<std::uint16_t>((bits >> 48) & 0x8000);
         int e = static_cast<int>((bits >> 52) & 0x7ff);
         std::uint64_t f = bits & ((std::uint64_t{1} << 52) - 1);
         if (e == 0x7ff) {
@@ -203,6 +241,33 @@ public:
                          soft::integer_bit | (f << 11));
     }
 
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr SoftExtended from_float(float x)
+    {
+        auto bits = std::bit_cast<std::uint32_t>(x);
+        auto sign = static_cast<std::uint16_t>((bits >> 16) & 0x8000);
+        int e = static_cast<int>((bits >> 23) & 0xff);
+        if (static_cast<unsigned>(e - 1) < 0xfe) {
+            return from_bits(static_cast<std::uint16_t>(sign | (e - 127 + soft::bias)),
+                             soft::integer_bit | (std::uint64_t{bits} << 40));
+        }
+        return from_unusual_float(bits);
+    }
+
+    [[gnu::noinline]] static constexpr SoftExtended from_unusual_float(std::uint32_t bits)
+    {
+        auto sign = static_cast<std::uint16_t>((bits >> 16) & 0x8000);
+        int e = static_cast<int>((bits >> 23) & 0xff);
+        if (e == 0xff && (bits & 0x7fffff) != 0) { // a NaN keeps its payload; a signaling one is made quiet
+            std::uint64_t sig = soft::integer_bit | (std::uint64_t{bits} << 40);
+            if ((sig & soft::quiet_bit) == 0) {
+                soft::raise(soft_flag::invalid);
+                sig |= soft::quiet_bit;
+            }
+            return from_bits(sign | 0x7fff, sig);
+        }
+        return from_unusual_double(std::bit_cast<std::uint64_t>(static_cast<double>(std::bit_cast<float>(bits))));
+    }
+
     constexpr std::uint16_t sign_exponent() const { return se_; }
     constexpr std::uint64_t significand() const { return sig_; }
 
@@ -217,16 +282,40 @@ public:
 
     // Rounded to nearest even, with the flags of the hardware's store.
     explicit constexpr operator double() const;
-    explicit constexpr operator float() const;
+    CONSOLE_SOFT_EXTENDED_INLINE explicit constexpr operator float() const;
 
     // Exact where long double holds the format (or a wider one); for tests that look at a
     // value through long double.
     operator long double() const;
 
-    friend constexpr SoftExtended operator+(SoftExtended a, SoftExtended b) { return add(a, b, false); }
-    friend constexpr SoftExtended operator-(SoftExtended a, SoftExtended b) { return add(a, b, true); }
-    friend constexpr SoftExtended operator*(SoftExtended a, SoftExtended b);
-    friend constexpr SoftExtended operator/(SoftExtended a, SoftExtended b);
+    CONSOLE_SOFT_EXTENDED_INLINE friend constexpr SoftExtended operator+(SoftExtended a, SoftExtended b)
+    {
+#if CONSOLE_SOFT_EXTENDED_WIDE
+        if (SoftExtended r; short_add(a, b, 0, r)) return r;
+#endif
+        return add_slowly(a, b, false);
+    }
+    CONSOLE_SOFT_EXTENDED_INLINE friend constexpr SoftExtended operator-(SoftExtended a, SoftExtended b)
+    {
+#if CONSOLE_SOFT_EXTENDED_WIDE
+        if (SoftExtended r; short_add(a, b, 0x8000, r)) return r;
+#endif
+        return add_slowly(a, b, true);
+    }
+    CONSOLE_SOFT_EXTENDED_INLINE friend constexpr SoftExtended operator*(SoftExtended a, SoftExtended b)
+    {
+#if CONSOLE_SOFT_EXTENDED_WIDE
+        if (SoftExtended r; short_multiply(a, b, r)) return r;
+#endif
+        return product_slowly(a, b);
+    }
+    CONSOLE_SOFT_EXTENDED_INLINE friend constexpr SoftExtended operator/(SoftExtended a, SoftExtended b)
+    {
+#if CONSOLE_SOFT_EXTENDED_WIDE
+        if (SoftExtended r; short_divide(a, b, r)) return r;
+#endif
+        return quotient_slowly(a, b);
+    }
     // A change of the sign bit only, whatever the operand, as the hardware's negation.
     friend constexpr SoftExtended operator-(SoftExtended a)
     {
@@ -235,11 +324,14 @@ public:
 
     // Quiet comparisons: a NaN is unordered; only a signaling NaN or an unsupported encoding
     // raises invalid.
-    friend constexpr bool operator==(SoftExtended a, SoftExtended b)
+    CONSOLE_SOFT_EXTENDED_INLINE friend constexpr bool operator==(SoftExtended a, SoftExtended b)
     {
         return compare(a, b) == std::partial_ordering::equivalent;
     }
-    friend constexpr std::partial_ordering operator<=>(SoftExtended a, SoftExtended b) { return compare(a, b); }
+    CONSOLE_SOFT_EXTENDED_INLINE friend constexpr std::partial_ordering operator<=>(SoftExtended a, SoftExtended b)
+    {
+        return compare(a, b);
+    }
     // Against an int, converted exactly (so x == 0 is a test for zero).
     friend constexpr bool operator==(SoftExtended a, int b) { return b == 0 ? a.is_zero() : a == SoftExtended(b); }
 
@@ -291,7 +383,146 @@ private:
         return r;
     }
 
+    // The general paths, kept out of line so that the short ones stay small where they are
+    // inlined.
     static constexpr SoftExtended add(SoftExtended a, SoftExtended b, bool subtract);
+    static constexpr SoftExtended product(SoftExtended a, SoftExtended b);
+    static constexpr SoftExtended quotient(SoftExtended a, SoftExtended b);
+    [[gnu::noinline]] static constexpr SoftExtended add_slowly(SoftExtended a, SoftExtended b, bool subtract)
+    {
+        return add(a, b, subtract);
+    }
+    [[gnu::noinline]] static constexpr SoftExtended product_slowly(SoftExtended a, SoftExtended b)
+    {
+        return product(a, b);
+    }
+    [[gnu::noinline]] static constexpr SoftExtended quotient_slowly(SoftExtended a, SoftExtended b)
+    {
+        return quotient(a, b);
+    }
+    static constexpr std::partial_ordering general_compare(SoftExtended a, SoftExtended b);
+    [[gnu::noinline]] static constexpr std::partial_ordering compare_slowly(SoftExtended a, SoftExtended b)
+    {
+        return general_compare(a, b);
+    }
+    [[gnu::noinline]] constexpr std::uint32_t single_slowly() const
+    {
+        return static_cast<std::uint32_t>(to_binary<24, -126, 127, 32>());
+    }
+
+#if CONSOLE_SOFT_EXTENDED_WIDE
+    using u128 = unsigned __int128;
+
+    // A biased exponent from 1 to 0x7ffe and the integer bit set, in both operands.
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool both_normal(SoftExtended a, SoftExtended b)
+    {
+        unsigned ea = a.se_ & 0x7fffu, eb = b.se_ & 0x7fffu;
+        return (ea - 1 < 0x7ffe) & (eb - 1 < 0x7ffe) & ((a.sig_ & b.sig_) >> 63);
+    }
+
+    // Rounds hi:lo (hi's top bit set) at biased exponent e to 64 bits, to nearest even, into r.
+    // False, with nothing raised, when the result is not a normal number: the general path then
+    // sees to the overflow or the denormal.
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool round_normal(unsigned sign, int e, std::uint64_t hi, std::uint64_t lo, SoftExtended& r)
+    {
+        if (static_cast<unsigned>(e - 1) >= 0x7ffe) return false;
+        // Up when lo is above one half, or at one half and hi odd: when lo + (hi & 1) carries
+        // past one half less one.
+        std::uint64_t m;
+        std::uint64_t up = (lo > soft::integer_bit) | ((lo == soft::integer_bit) & hi);
+        if (__builtin_add_overflow(hi, up, &m)) { // all ones rounded up
+            m = soft::integer_bit;
+            if (++e == 0x7fff) return false;
+        }
+        soft::raise_if(lo != 0, soft_flag::inexact);
+        r = from_bits(static_cast<std::uint16_t>(sign | static_cast<unsigned>(e)), m);
+        return true;
+    }
+
+    // a + b, or a - b when negate_b is the sign bit.
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool short_add(SoftExtended a, SoftExtended b, unsigned negate_b, SoftExtended& r)
+    {
+        if (!both_normal(a, b)) return false;
+        unsigned sa = a.se_, sb = b.se_ ^ negate_b;
+        // x is the operand of the larger magnitude, y the other.
+        bool swap = (sa & 0x7fff) < (sb & 0x7fff) || ((sa & 0x7fff) == (sb & 0x7fff) && a.sig_ < b.sig_);
+        unsigned sx = swap ? sb : sa, sy = swap ? sa : sb;
+        std::uint64_t mx = swap ? b.sig_ : a.sig_, my = swap ? a.sig_ : b.sig_;
+        int ex = static_cast<int>(sx & 0x7fff), d = ex - static_cast<int>(sy & 0x7fff);
+        if (d > 63) return false;
+        // y aligned below x, exactly: yh:yl is my * 2^(64 - d).
+        std::uint64_t yh = my >> d, yl = my << (63 - d) << 1;
+        unsigned sign = sx & 0x8000;
+        std::uint64_t hi, lo;
+        if (((sx ^ sy) & 0x8000) == 0) {
+            lo = yl;
+            if (__builtin_add_overflow(mx, yh, &hi)) { // one bit to the right, the lost one sticky
+                lo = (lo >> 1) | (lo & 1) | (hi << 63);
+                hi = (hi >> 1) | soft::integer_bit;
+                ++ex;
+            }
+            return round_normal(sign, ex, hi, lo, r);
+        }
+        lo = 0 - yl;
+        hi = mx - yh - (yl != 0);
+        if (hi == 0) { // x and y within 2^64 of each other: what is left is exact
+            if (lo == 0) {
+                r = zero(false);
+                return true;
+            }
+            hi = lo;
+            lo = 0;
+            ex -= 64;
+        }
+        int lz = std::countl_zero(hi);
+        hi = (hi << lz) | (lo >> 1 >> (63 - lz));
+        lo <<= lz;
+        return round_normal(sign, ex - lz, hi, lo, r);
+    }
+
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool short_multiply(SoftExtended a, SoftExtended b, SoftExtended& r)
+    {
+        if (!both_normal(a, b)) return false;
+        u128 p = u128{a.sig_} * b.sig_; // from 2^126 up to 2^128
+        auto hi = static_cast<std::uint64_t>(p >> 64), lo = static_cast<std::uint64_t>(p);
+        int e = static_cast<int>(a.se_ & 0x7fff) + static_cast<int>(b.se_ & 0x7fff) - soft::bias + 1;
+        unsigned shift = static_cast<unsigned>(~hi >> 63); // 1 when the top bit is clear
+        hi = (hi << shift) | ((lo >> 63) & shift);
+        lo <<= shift;
+        e -= static_cast<int>(shift);
+        return round_normal((a.se_ ^ b.se_) & 0x8000u, e, hi, lo, r);
+    }
+
+    // u1:u0 / v for a v with its top bit set and u1 < v.
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr std::uint64_t divide_128(std::uint64_t u1, std::uint64_t u0, std::uint64_t v, std::uint64_t& rem)
+    {
+#if defined(__x86_64__)
+        if (!std::is_constant_evaluated()) {
+            std::uint64_t q, r;
+            asm("divq %4" : "=a"(q), "=d"(r) : "a"(u0), "d"(u1), "rm"(v));
+            rem = r;
+            return q;
+        }
+#endif
+        return divide(u1, u0, v, rem);
+    }
+
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool short_divide(SoftExtended a, SoftExtended b, SoftExtended& r)
+    {
+        if (!both_normal(a, b)) return false;
+        // As the general path: 64 quotient bits from the leading one, the remainder telling
+        // whether the rest is below, at or above one half.
+        std::uint64_t ma = a.sig_, mb = b.sig_;
+        unsigned larger = ma >= mb;
+        int e = static_cast<int>(a.se_ & 0x7fff) - static_cast<int>(b.se_ & 0x7fff) + soft::bias - 1 +
+                static_cast<int>(larger);
+        std::uint64_t rem;
+        std::uint64_t q = divide_128(ma >> larger, (ma << 63) & (0 - std::uint64_t{larger}), mb, rem);
+        std::uint64_t rest = mb - rem;
+        std::uint64_t lo = rem == 0 ? 0 : rem > rest ? soft::integer_bit | 1 : rem == rest ? soft::integer_bit : 1;
+        return round_normal((a.se_ ^ b.se_) & 0x8000u, e, q, lo, r);
+    }
+#endif
 
     // 64 x 64 -> 128 bits.
     static constexpr void multiply(std::uint64_t a, std::uint64_t b, std::uint64_t& hi, std::uint64_t& lo)
@@ -328,7 +559,7 @@ private:
         return (q1 << 32) + q0;
     }
 
-    static constexpr std::partial_ordering compare(SoftExtended a, SoftExtended b);
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr std::partial_ordering compare(SoftExtended a, SoftExtended b);
 
     // The bits of the IEEE format with P significant bits and an exponent of W_BITS - P bits
     // (W_BITS being 32 or 64), rounded to nearest even.
@@ -393,9 +624,8 @@ constexpr SoftExtended SoftExtended::add(SoftExtended a, SoftExtended b, bool su
     return round(x.sign, exp, dhi, dlo);
 }
 
-constexpr SoftExtended operator*(SoftExtended a, SoftExtended b)
+constexpr SoftExtended SoftExtended::product(SoftExtended a, SoftExtended b)
 {
-    using Kind = soft::Kind;
     soft::Parts x = a.parts(), y = b.parts();
     if (x.kind >= Kind::nan || y.kind >= Kind::nan) return SoftExtended::propagate(a, x, b, y);
     bool sign = x.sign != y.sign;
@@ -418,9 +648,8 @@ constexpr SoftExtended operator*(SoftExtended a, SoftExtended b)
     return SoftExtended::round(sign, exp, hi, lo);
 }
 
-constexpr SoftExtended operator/(SoftExtended a, SoftExtended b)
+constexpr SoftExtended SoftExtended::quotient(SoftExtended a, SoftExtended b)
 {
-    using Kind = soft::Kind;
     soft::Parts x = a.parts(), y = b.parts();
     if (x.kind >= Kind::nan || y.kind >= Kind::nan) return SoftExtended::propagate(a, x, b, y);
     bool sign = x.sign != y.sign;
@@ -462,6 +691,27 @@ constexpr SoftExtended operator/(SoftExtended a, SoftExtended b)
 }
 
 constexpr std::partial_ordering SoftExtended::compare(SoftExtended a, SoftExtended b)
+{
+    // Normal numbers and zeros, the usual operands, by sign and then by exponent field and
+    // significand together; zeros are equal whatever their signs.
+    auto plain = [](SoftExtended x) {
+        unsigned e = x.se_ & 0x7fffu;
+        return (e - 1 < 0x7ffe && (x.sig_ >> 63) != 0) || (e == 0 && x.sig_ == 0);
+    };
+    if (plain(a) && plain(b)) {
+        bool za = a.is_zero(), zb = b.is_zero();
+        if (za && zb) return std::partial_ordering::equivalent;
+        bool na = !za && (a.se_ >> 15) != 0, nb = !zb && (b.se_ >> 15) != 0;
+        if (na != nb) return na ? std::partial_ordering::less : std::partial_ordering::greater;
+        unsigned ea = a.se_ & 0x7fffu, eb = b.se_ & 0x7fffu;
+        if (ea == eb && a.sig_ == b.sig_) return std::partial_ordering::equivalent;
+        bool smaller = ea < eb || (ea == eb && a.sig_ < b.sig_);
+        return smaller != na ? std::partial_ordering::less : std::partial_ordering::greater;
+    }
+    return compare_slowly(a, b);
+}
+
+constexpr std::partial_ordering SoftExtended::general_compare(SoftExtended a, SoftExtended b)
 {
     Parts x = a.parts(), y = b.parts();
     if (x.kind >= Kind::nan || y.kind >= Kind::nan) {
@@ -529,7 +779,22 @@ constexpr SoftExtended::operator double() const
 
 constexpr SoftExtended::operator float() const
 {
-    return std::bit_cast<float>(static_cast<std::uint32_t>(to_binary<24, -126, 127, 32>()));
+    // A normal number whose single is normal too: 24 bits rounded, the exponent rebiased. The
+    // integer bit, added in, raises the exponent field by the one it was set one below, and a
+    // rounding that carries out of the fraction carries into the exponent as it should.
+    int e = static_cast<int>(se_ & 0x7fff) - soft::bias + 127;
+    if (static_cast<unsigned>(e - 1) < 254 && (sig_ >> 63) != 0) {
+        auto m = static_cast<std::uint32_t>(sig_ >> 40);
+        std::uint64_t rest = sig_ & ((std::uint64_t{1} << 40) - 1);
+        constexpr std::uint64_t half = std::uint64_t{1} << 39;
+        std::uint32_t bits = (static_cast<std::uint32_t>(e - 1) << 23) + m;
+        bits += static_cast<std::uint32_t>((rest > half) | ((rest == half) & m));
+        if (bits < 0x7f800000) { // not rounded up to infinity
+            soft::raise_if(rest != 0, soft_flag::inexact);
+            return std::bit_cast<float>(bits | (static_cast<std::uint32_t>(se_ & 0x8000) << 16));
+        }
+    }
+    return std::bit_cast<float>(single_slowly());
 }
 
 constexpr long long truncate_to_int64(SoftExtended x, bool& invalid)

@@ -5,9 +5,6 @@
 
 namespace console::detail {
 
-// The program's name, for its own error messages; each program's build defines it.
-extern const char program_name[];
-
 inline constexpr std::size_t buffer_size = 1 << 16;
 
 // Standard output behaves like a stream that is line-buffered and also flushed at every read,
@@ -48,36 +45,14 @@ extern int in_fd, out_fd, err_fd;
 void put(const char* p, std::size_t n);
 void flush_all();
 void flush_committed();
-void write_error_stream(const char* p, std::size_t n);
 
 // Marks everything printed so far as committed: called at the start of every read.
 inline void begin_read() { out.committed = out.len; }
 
-int peek_slow(std::size_t k);
-
-// The character k places ahead (k below lookahead), or -1 at the end of the input.
-inline int peek(std::size_t k = 0)
-{
-    if (in.pos + k < in.len) return static_cast<unsigned char>(in.buf[in.pos + k]);
-    return peek_slow(k);
-}
-
-// Passes over n characters already seen with peek.
-inline void advance(std::size_t n = 1) { in.pos += n; }
-
-inline bool is_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-inline bool is_digit(int c) { return c >= '0' && c <= '9'; }
-
-inline void skip_space()
-{
-    while (is_space(peek())) advance();
-}
-
-// "NAME: KIND error" for a math function; the program goes on.
-void math_report(const char* function, const char* kind);
-
-// The program's own error: all output written, "NAME: message" plus detail, status 2.
-[[noreturn]] void fail_with(const char* message, const char* detail, std::size_t detail_len);
+// Refills the input until it holds the character k places ahead of in.pos (k below lookahead),
+// and gives it; -1 at the end of the input. An input that cannot be read ends the program with
+// its own error.
+int fill_input(std::size_t k);
 
 // For tests and fuzzing: point the streams at other descriptors and empty both buffers.
 void use_descriptors(int input_fd, int output_fd, int error_fd);

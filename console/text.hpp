@@ -1,15 +1,12 @@
 // Fixed arrays indexed by Integers, and Text buffers holding NUL-terminated words.
 #pragma once
 
+#include "faults.hpp"
 #include "integer.hpp"
 
 namespace console {
 
 namespace detail {
-// An index outside an array is a bug in the program, never an outcome of input: it stops the
-// program at once instead of touching memory it does not own.
-[[noreturn]] void index_fault(int index, int size);
-
 constexpr int checked_index(Integer i, int size)
 {
     int v = i.value();

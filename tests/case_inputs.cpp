@@ -13,8 +13,13 @@ int main(int argc, char** argv)
         return 2;
     }
     std::set<std::string> inputs;
-    for (const testing_support::Case& c : testing_support::read_cases(argv[1])) {
-        if (!c.closed_input) inputs.insert(c.input);
+    try {
+        for (const test_support::Case& c : test_support::read_cases(argv[1])) {
+            if (!c.closed_input) inputs.insert(c.input);
+        }
+    } catch (const test_support::TableError& e) {
+        std::fprintf(stderr, "case-inputs: %s\n", e.what());
+        return 2;
     }
     int n = 0;
     for (const std::string& input : inputs) {

@@ -1,11 +1,11 @@
-// end_of_input BIN PROGRAMS NAME...: every program must end by itself, soon and in one of its
-// ways (status 0, a fault report with status 1 or 3, its own error with status 2), wherever its
-// input stops. Each case of each program's transcript table is run again on its input cut at
-// every line end (before and after the newline), one byte into each line and in the middle of
-// each line.
+// Every program must end by itself, soon and in one of its ways (status 0, a fault report with
+// status 1 or 3, its own error with status 2), wherever its input stops. Each case of each
+// program's transcript table is run again on its input cut at every line end (before and after
+// the newline), one byte into each line and in the middle of each line.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -13,13 +13,12 @@
 #include <thread>
 #include <vector>
 
-#include <signal.h>
-#include <sys/stat.h>
-
 #include "cases.hpp"
-#include "run_program.hpp"
+#include "escaped.hpp"
+#include "process.hpp"
+#include "programs.hpp"
 
-using namespace testing_support;
+using namespace test_support;
 
 namespace {
 
@@ -32,12 +31,6 @@ constexpr double native_time_bound = 3.0;
 constexpr double native_time_bound = 1.0;
 #endif
 constexpr double emulated_time_bound = 10.0;
-
-struct Run {
-    std::string program, path;
-    const Case* c;
-    std::size_t cut;
-};
 
 std::vector<std::string> lines_of(const std::string& s)
 {
@@ -106,7 +99,7 @@ std::vector<std::size_t> cuts(const std::string& input)
     std::size_t start = 0;
     for (const std::string& line : lines_of(input)) {
         std::size_t text = line.size() - (line.back() == '\n' ? 1 : 0);
-        at.insert(start + text);    // the line without its newline
+        at.insert(start + text);        // the line without its newline
         at.insert(start + line.size()); // after the newline
         if (text >= 2) {
             at.insert(start + 1);
@@ -118,86 +111,47 @@ std::vector<std::size_t> cuts(const std::string& input)
     return {at.begin(), at.end()};
 }
 
-std::string shown(const std::string& s)
-{
-    std::string t;
-    for (char c : s) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            t += "\\n";
-        } else if (c == '\\') {
-            t += "\\\\";
-        } else if (u < 32 || u >= 127) {
-            char hexed[8];
-            std::snprintf(hexed, sizeof hexed, "\\x%02x", u);
-            t += hexed;
-        } else {
-            t += c;
-        }
-    }
-    return t;
-}
+class EndOfInput : public testing::TestWithParam<std::string> {};
 
-} // namespace
-
-int main(int argc, char** argv)
+TEST_P(EndOfInput, EveryCutInputEndsTheProgramInOneOfItsWays)
 {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: end_of_input BIN PROGRAMS NAME...\n");
-        return 2;
-    }
-    signal(SIGPIPE, SIG_IGN);
-    const std::string bin = argv[1], programs = argv[2];
-    std::vector<std::vector<Case>> tables;
+    const std::string name = GetParam(), path = program_path(name);
+    const std::vector<Case> cases = read_cases(table_path(name));
+    struct Run {
+        const Case* c;
+        std::size_t cut;
+    };
     std::vector<Run> runs;
-    tables.reserve(static_cast<std::size_t>(argc));
-    int failed = 0;
-    for (int k = 3; k < argc; ++k) {
-        std::string name = argv[k], table = programs + "/" + name + "/cases.txt";
-        struct stat st;
-        if (stat(table.c_str(), &st) != 0) continue; // a program still without its table
-        std::string path = bin + "/" + name;
-        if (stat(path.c_str(), &st) != 0) {
-            std::printf("FAIL %s: not built\n", path.c_str());
-            ++failed;
-            continue;
-        }
-        tables.push_back(read_cases(table.c_str()));
-        for (const Case& c : tables.back()) {
-            if (c.closed_input) continue;
-            for (std::size_t cut : cuts(c.input)) runs.push_back({name, path, &c, cut});
-        }
+    for (const Case& c : cases) {
+        if (c.closed_input) continue;
+        for (std::size_t cut : cuts(c.input)) runs.push_back({&c, cut});
     }
+    ASSERT_FALSE(runs.empty()) << "no case with an input to cut";
 
-    const double time_bound =
-        std::getenv("CONSOLE_TEST_EMULATOR") ? emulated_time_bound : native_time_bound;
+    const double time_bound = std::getenv("CONSOLE_TEST_EMULATOR") ? emulated_time_bound : native_time_bound;
     std::atomic<std::size_t> next{0};
-    std::atomic<int> passed{0};
     std::mutex report;
     auto work = [&] {
         for (std::size_t k; (k = next++) < runs.size();) {
             const Run& run = runs[k];
             Options options;
+            options.input = run.c->input.substr(0, run.cut);
             options.time_limit = time_bound;
-            Result r = run_program(run.path.c_str(), run.c->input.substr(0, run.cut), options);
-            std::string wrong = judge(run.program, r);
-            if (wrong.empty()) {
-                ++passed;
-                continue;
-            }
+            std::string wrong = judge(name, run_program(path, options));
+            if (wrong.empty()) continue;
             std::lock_guard<std::mutex> lock(report);
-            ++failed;
-            std::printf("FAIL %s, case \"%s\" (line %d), input cut at byte %zu: %s\n  input: %s\n",
-                        run.program.c_str(), run.c->name.c_str(), run.c->line, run.cut,
-                        wrong.c_str(), shown(run.c->input.substr(0, run.cut)).c_str());
+            ADD_FAILURE() << "case \"" << run.c->name << "\" (line " << run.c->line << "), input cut at byte "
+                          << run.cut << ": " << wrong << "\n  input: " << escaped(options.input);
         }
     };
     unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     std::vector<std::thread> pool;
     for (unsigned k = 0; k < workers; ++k) pool.emplace_back(work);
     for (std::thread& t : pool) t.join();
-
-    std::printf("%zu programs, %zu cut inputs\n", tables.size(), runs.size());
-    std::printf("%d passed, %d failed\n", passed.load(), failed);
-    return failed == 0 && !runs.empty() ? 0 : 1;
+    RecordProperty("cut_inputs", static_cast<int>(runs.size()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, EndOfInput, testing::ValuesIn(programs()),
+                         [](const testing::TestParamInfo<std::string>& p) { return test_name(p.param); });
+
+} // namespace

@@ -1,7 +1,9 @@
 #!/bin/sh
 # install.sh CMAKE BUILD PREFIX NAME...: installs the build tree BUILD into PREFIX, which lies
-# inside it, and checks that exactly the programs NAME... and their manual pages are there,
-# and that the installed programs ignore any arguments given to them.
+# inside it, and checks that exactly console-course is in PREFIX/bin, the programs NAME... in
+# PREFIX/libexec/console-course and the manual pages of all of them in PREFIX/share/man/man1;
+# that the installed console-course finds and runs the installed programs; and that these
+# ignore any arguments given to them.
 set -u
 cmake=$1 build=$2 prefix=$3
 shift 3
@@ -28,17 +30,18 @@ check() { # check WHAT CONDITION...
 expected=$(mktemp) installed=$(mktemp) out1=$(mktemp) out2=$(mktemp)
 trap 'rm -f "$expected" "$installed" "$out1" "$out2"' EXIT
 {
+    echo "bin/console-course"
+    echo "share/man/man1/console-course.1"
     for name in "$@"; do
-        echo "bin/$name"
+        echo "libexec/console-course/$name"
         echo "share/man/man1/$name.1"
     done
-    echo "share/man/man7/console-course.7"
 } | LC_ALL=C sort >"$expected"
 (cd "$prefix" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort) >"$installed"
 same_files() {
     cmp -s "$expected" "$installed" || { diff "$expected" "$installed" | sed 's/^/  /'; false; }
 }
-check "the installed files are the programs and their pages (< expected, > installed)" same_files
+check "the installed files are console-course, the programs and the pages (< expected, > installed)" same_files
 
 # The same answers, with and without arguments: out and err, then the exit status.
 session() { # session FILE PROGRAM [ARGUMENT...]
@@ -47,12 +50,17 @@ session() { # session FILE PROGRAM [ARGUMENT...]
     printf '1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\n' | "$@" >"$file" 2>&1
     echo "exit status $?" >>"$file"
 }
+launcher=$prefix/bin/console-course
+listed() { [ "$("$launcher" --list | tr '\n' ' ')" = "$* " ]; }
+check "the installed console-course lists the programs" listed "$@"
 for name in "$@"; do
-    program=$prefix/bin/$name
+    program=$prefix/libexec/console-course/$name
     check "$name is installed as a program" test -x "$program"
     session "$out1" "$program"
     session "$out2" "$program" --help --version -v 1 2
     check "$name ignores its arguments" cmp -s "$out1" "$out2"
+    session "$out2" "$launcher" "$name"
+    check "the installed console-course runs the installed $name" cmp -s "$out1" "$out2"
 done
 
 echo "$passed passed, $failed failed"

@@ -3,7 +3,8 @@
 # man, on a UTF-8 terminal and on a plain ASCII one, and checks that groff has nothing to warn
 # about, that the page has its sections, fits 80 columns and needs nothing but ASCII on a plain
 # terminal, and that its NAME line is the program's first line in SOURCE/programs/NAME/main.cpp
-# (what ./run lists).
+# (what the menu of console-course shows); and that man finds the pages by name once
+# PREFIX/bin is on PATH, as man-db looks for pages in ../share/man beside each folder on PATH.
 set -u
 prefix=$1 src=$2
 shift 2
@@ -64,13 +65,23 @@ for name in "$@"; do
         check "$name(1)'s NAME line is its main.cpp's first line" same_name
     fi
 done
-page "$prefix/share/man/man7/console-course.7" "console-course(7)" \
-    NAME DESCRIPTION PROGRAMS "ARITHMETIC FAULTS" "BAD INPUT" "EXIT STATUS" "SEE ALSO"
+page "$prefix/share/man/man1/console-course.1" "console-course(1)" \
+    NAME SYNOPSIS DESCRIPTION PROGRAMS "BAD INPUT" "ARITHMETIC FAULTS" FILES "EXIT STATUS" \
+    EXAMPLES "SEE ALSO"
 # The overview lists every program.
 for name in "$@"; do
     listed() { grep -q "^ *$name(1)\$" "$out"; }
-    check "console-course(7) lists $name" listed
+    check "console-course(1) lists $name" listed
 done
+
+# With the prefix's bin on PATH and no MANPATH, man finds the pages there.
+found() { # found NAME PAGE
+    where=$(env -u MANPATH PATH="$prefix/bin:$PATH" man -w "$1" 2>/dev/null)
+    [ "$where" = "$2" ] || { echo "  man -w $1: \"$where\""; false; }
+}
+check "man finds console-course(1) with PREFIX/bin on PATH" \
+    found console-course "$prefix/share/man/man1/console-course.1"
+check "man finds rpn-eval(1) with PREFIX/bin on PATH" found rpn-eval "$prefix/share/man/man1/rpn-eval.1"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -1,117 +1,139 @@
-// transcript PROGRAM CASES: runs PROGRAM once per case of the table CASES, feeding the case's
-// input through a pipe, and compares standard output, standard error and exit status byte for
-// byte. A mismatch prints a line diff of the stream that differs.
+// transcript PROGRAM CASES [PAGE] [GoogleTest flags]: one test per case of the transcript table
+// CASES (the format is described in support/cases.hpp). Each runs the built PROGRAM on the
+// case's input through a pipe and compares its standard output, standard error and exit status
+// byte for byte; a case with a stdout+stderr block is run again with both streams on one pipe
+// and compared with that. GoogleTest shows a line diff of a stream that differs.
 //
-// The table format is described in cases.hpp.
-#include <cerrno>
+// Given the program's manual page PAGE, one more test holds the page's example (see
+// support/page_example.hpp) to the case marked @example: the same typed input, the same output
+// as a screen shows it, and a normal end. So the example a learner reads is a dialogue the
+// tests run.
+#include <gtest/gtest.h>
+
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <set>
 #include <string>
-#include <vector>
 
 #include "cases.hpp"
-#include "run_program.hpp"
+#include "escaped.hpp"
+#include "page_example.hpp"
+#include "process.hpp"
 
-#include <signal.h>
-
-using testing_support::Case;
-using testing_support::Result;
-using testing_support::read_cases;
-using testing_support::run_program;
+using namespace test_support;
 
 namespace {
 
-// A stream as the table would spell it, one line per line of text.
-std::vector<std::string> spelled(const std::string& s)
-{
-    std::vector<std::string> lines;
-    std::string line;
-    for (char c : s) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else if (c == '\\') {
-            line += "\\\\";
-        } else if (c == '\t') {
-            line += "\\t";
-        } else if (c == '\r') {
-            line += "\\r";
-        } else if (u < 32 || u >= 127) {
-            char hexed[8];
-            std::snprintf(hexed, sizeof hexed, "\\x%02x", u);
-            line += hexed;
-        } else {
-            line += c;
-        }
+class Transcript : public testing::Test {
+public:
+    Transcript(std::string program, std::string table, Case c)
+        : program_(std::move(program)), table_(std::move(table)), case_(std::move(c))
+    {
     }
-    if (!line.empty() || s.empty()) lines.push_back(line + (s.empty() ? "" : "\\"));
-    if (s.empty()) lines.clear();
-    return lines;
-}
 
-// A line diff (longest common subsequence): "-" expected only, "+" actual only.
-void diff(const char* stream, const std::string& expected, const std::string& actual)
-{
-    std::vector<std::string> a = spelled(expected), b = spelled(actual);
-    std::printf("  %s differs (- expected, + actual):\n", stream);
-    std::size_t n = a.size(), m = b.size();
-    if (n * m > 4000000) {
-        std::printf("  (too long for a diff: %zu expected lines, %zu actual lines)\n", n, m);
-        return;
+    void TestBody() override
+    {
+        // Every failure names the case's place in the table.
+        testing::ScopedTrace trace(table_.c_str(), case_.line, case_.name);
+        Options options;
+        options.input = case_.input;
+        options.closed_input = case_.closed_input;
+        Result r = run_program(program_, options);
+        ASSERT_EQ(r.how, "") << "the program did not end by itself";
+        EXPECT_EQ(case_.out, r.out) << "standard output";
+        EXPECT_EQ(case_.err, r.err) << "standard error";
+        EXPECT_EQ(case_.status, r.status) << "exit status";
+        if (!case_.combined) return;
+        options.output = Output::shared;
+        Result shared = run_program(program_, options);
+        ASSERT_EQ(shared.how, "") << "the program did not end by itself on one descriptor";
+        EXPECT_EQ(*case_.combined, shared.out) << "standard output and error on one descriptor";
+        EXPECT_EQ(case_.status, shared.status) << "exit status with both streams on one descriptor";
     }
-    std::vector<std::vector<int>> l(n + 1, std::vector<int>(m + 1, 0));
-    for (std::size_t i = n; i-- > 0;) {
-        for (std::size_t j = m; j-- > 0;) {
-            l[i][j] = a[i] == b[j] ? l[i + 1][j + 1] + 1 : std::max(l[i + 1][j], l[i][j + 1]);
-        }
+
+private:
+    std::string program_, table_;
+    Case case_;
+};
+
+// The manual page's example is the marked case, as a screen shows it.
+class PageExampleTest : public testing::Test {
+public:
+    PageExampleTest(std::string program, std::string page, const Case* c)
+        : program_(std::move(program)), page_(std::move(page)), case_(c)
+    {
     }
-    std::size_t i = 0, j = 0;
-    while (i < n || j < m) {
-        if (i < n && j < m && a[i] == b[j]) {
-            std::printf("     %s\n", a[i].c_str());
-            ++i;
-            ++j;
-        } else if (j < m && (i == n || l[i][j + 1] >= l[i + 1][j])) {
-            std::printf("   + %s\n", b[j++].c_str());
-        } else {
-            std::printf("   - %s\n", a[i++].c_str());
-        }
+
+    void TestBody() override
+    {
+        ASSERT_NE(case_, nullptr) << "no case of the table is marked @example for " << page_;
+        std::string text;
+        ASSERT_TRUE(read_file(page_, text)) << "cannot read " << page_;
+        PageExample example;
+        std::string error = read_page_example(text, example);
+        ASSERT_EQ(error, "") << page_;
+        testing::ScopedTrace trace(page_.c_str(), example.line, "the page's example");
+        EXPECT_EQ(example.command, program_) << "the command the example types";
+        EXPECT_EQ(example.input, case_->input) << "what the example types";
+        EXPECT_EQ(example.output, screen_text(case_->out)) << "what the example shows";
+        EXPECT_EQ(case_->err, "") << "the example's case writes on standard error";
+        EXPECT_EQ(case_->status, 0) << "the example's case ends with a status of its own";
+        EXPECT_FALSE(case_->closed_input) << "the example's case has no standard input";
     }
-}
+
+private:
+    static bool read_file(const std::string& path, std::string& text)
+    {
+        FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f) return false;
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+        std::fclose(f);
+        return true;
+    }
+
+    std::string program_, page_;
+    const Case* case_;
+};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: transcript PROGRAM CASES\n");
+    testing::InitGoogleTest(&argc, argv);
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: transcript PROGRAM CASES [PAGE] [GoogleTest flags]\n");
         return 2;
     }
-    signal(SIGPIPE, SIG_IGN);
-    std::vector<Case> cases = read_cases(argv[2]);
+    const std::string program = argv[1], table = argv[2], page = argc == 4 ? argv[3] : "";
+    std::vector<Case> cases;
+    try {
+        cases = read_cases(table);
+    } catch (const TableError& e) {
+        std::fprintf(stderr, "transcript: %s\n", e.what());
+        return 2;
+    }
     if (cases.empty()) {
-        std::fprintf(stderr, "transcript: no cases in %s\n", argv[2]);
+        std::fprintf(stderr, "transcript: no cases in %s\n", table.c_str());
         return 2;
     }
-    int passed = 0, failed = 0;
+    // The suite is the program, each test a case, named after it as GoogleTest's names allow.
+    const std::string suite = test_name(program.substr(program.find_last_of('/') + 1));
+    std::set<std::string> names;
     for (const Case& c : cases) {
-        Result r = run_program(argv[1], c.input, c.closed_input);
-        bool ok = r.how.empty() && r.status == c.status && r.out == c.out && r.err == c.err;
-        if (ok) {
-            ++passed;
-            continue;
-        }
-        ++failed;
-        std::printf("FAIL %s:%d: %s\n", argv[2], c.line, c.name.c_str());
-        if (!r.how.empty()) std::printf("  the program was %s\n", r.how.c_str());
-        if (r.how.empty() && r.status != c.status) {
-            std::printf("  exit status %d, expected %d\n", r.status, c.status);
-        }
-        if (r.out != c.out) diff("stdout", c.out, r.out);
-        if (r.err != c.err) diff("stderr", c.err, r.err);
+        std::string name = test_name(c.name);
+        if (!names.insert(name).second) name += "_line" + std::to_string(c.line);
+        names.insert(name);
+        testing::RegisterTest(suite.c_str(), name.c_str(), nullptr, nullptr, table.c_str(), c.line,
+                              [=]() -> testing::Test* { return new Transcript(program, table, c); });
     }
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return failed == 0 ? 0 : 1;
+    if (!page.empty()) {
+        // The cases live until RUN_ALL_TESTS returns.
+        const Case* example = nullptr;
+        for (const Case& c : cases)
+            if (c.example) example = &c;
+        const std::string name = program.substr(program.find_last_of('/') + 1);
+        testing::RegisterTest(suite.c_str(), "manual_page_example", nullptr, nullptr, page.c_str(), 1,
+                              [=]() -> testing::Test* { return new PageExampleTest(name, page, example); });
+    }
+    return RUN_ALL_TESTS();
 }

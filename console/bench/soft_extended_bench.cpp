@@ -1,4 +1,4 @@
-// The software extended type against the hardware's long double: + * / and the store to a
+// The software extended type against the hardware's long double: + - * / and the store to a
 // single. Two shapes for each operation: independent operations over a table of operands
 // (throughput, the result written out each time), and a chain in which each result is the next
 // operand (latency).
@@ -18,7 +18,7 @@ constexpr std::size_t n = 256;
 // that alternate too, so that a chain of products, quotients or sums stays in range.
 template <class T>
 struct Operands {
-    T a[n], b[n], factor[n], step[n];
+    T a[n], b[n], near[n], factor[n], step[n];
     Operands()
     {
         double x = 0.7134, y = 1.3171;
@@ -28,6 +28,8 @@ struct Operands {
             a[i] = T(x * 1e3);
             b[i] = T(y);
         }
+        // Differences of like magnitudes, some of them cancelling most of their bits.
+        for (std::size_t i = 0; i < n; ++i) near[i] = a[(i * 7 + 3) % n];
         for (std::size_t i = 0; i < n; i += 2) {
             factor[i] = b[i];
             factor[i + 1] = T(1.0) / b[i];
@@ -45,12 +47,12 @@ const Operands<T>& operands()
 }
 
 template <class T, class Op>
-void throughput(benchmark::State& state, Op op)
+void throughput(benchmark::State& state, const T (&second)[n], Op op)
 {
     const Operands<T>& v = operands<T>();
     std::size_t i = 0;
     for (auto _ : state) {
-        auto r = op(v.a[i], v.b[i]);
+        auto r = op(v.a[i], second[i]);
         benchmark::DoNotOptimize(r);
         i = (i + 1) % n;
     }
@@ -68,12 +70,14 @@ void latency(benchmark::State& state, const T (&operand)[n], Op op)
     benchmark::DoNotOptimize(r);
 }
 
-template <class T> void add(benchmark::State& s) { throughput<T>(s, [](T a, T b) { return a + b; }); }
-template <class T> void multiply(benchmark::State& s) { throughput<T>(s, [](T a, T b) { return a * b; }); }
-template <class T> void divide(benchmark::State& s) { throughput<T>(s, [](T a, T b) { return a / b; }); }
-template <class T> void store(benchmark::State& s) { throughput<T>(s, [](T a, T) { return static_cast<float>(a); }); }
+template <class T> void add(benchmark::State& s) { throughput<T>(s, operands<T>().b, [](T a, T b) { return a + b; }); }
+template <class T> void subtract(benchmark::State& s) { throughput<T>(s, operands<T>().near, [](T a, T b) { return a - b; }); }
+template <class T> void multiply(benchmark::State& s) { throughput<T>(s, operands<T>().b, [](T a, T b) { return a * b; }); }
+template <class T> void divide(benchmark::State& s) { throughput<T>(s, operands<T>().b, [](T a, T b) { return a / b; }); }
+template <class T> void store(benchmark::State& s) { throughput<T>(s, operands<T>().b, [](T a, T) { return static_cast<float>(a); }); }
 
 template <class T> void add_chain(benchmark::State& s) { latency<T>(s, operands<T>().step, [](T a, T b) { return a + b; }); }
+template <class T> void subtract_chain(benchmark::State& s) { latency<T>(s, operands<T>().step, [](T a, T b) { return a - b; }); }
 template <class T> void multiply_chain(benchmark::State& s) { latency<T>(s, operands<T>().factor, [](T a, T b) { return a * b; }); }
 template <class T> void divide_chain(benchmark::State& s) { latency<T>(s, operands<T>().factor, [](T a, T b) { return a / b; }); }
 
@@ -81,6 +85,8 @@ template <class T> void divide_chain(benchmark::State& s) { latency<T>(s, operan
 
 BENCHMARK(add<long double>);
 BENCHMARK(add<SoftExtended>);
+BENCHMARK(subtract<long double>);
+BENCHMARK(subtract<SoftExtended>);
 BENCHMARK(multiply<long double>);
 BENCHMARK(multiply<SoftExtended>);
 BENCHMARK(divide<long double>);
@@ -89,6 +95,8 @@ BENCHMARK(store<long double>);
 BENCHMARK(store<SoftExtended>);
 BENCHMARK(add_chain<long double>);
 BENCHMARK(add_chain<SoftExtended>);
+BENCHMARK(subtract_chain<long double>);
+BENCHMARK(subtract_chain<SoftExtended>);
 BENCHMARK(multiply_chain<long double>);
 BENCHMARK(multiply_chain<SoftExtended>);
 BENCHMARK(divide_chain<long double>);

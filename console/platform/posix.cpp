@@ -1,4 +1,4 @@
-// The console's system calls on Linux and other POSIX systems.
+// The platform seam on POSIX systems.
 #include "platform.hpp"
 
 #include <cerrno>
@@ -11,6 +11,7 @@ namespace console::platform {
 
 namespace {
 
+// A non-blocking descriptor (one the program inherited so) is waited on as a blocking one.
 void wait_until(int fd, short events)
 {
     pollfd p{fd, events, 0};
@@ -34,6 +35,9 @@ long read(int fd, char* buf, std::size_t n, int& error)
     }
 }
 
+// A pipe that nobody reads raises SIGPIPE here, and its default action ends the program before
+// the write returns, as it ends any other program; only where SIGPIPE is ignored does the write
+// come back, failed with EPIPE.
 bool write(int fd, const char* p, std::size_t n, int& error)
 {
     while (n > 0) {
@@ -53,13 +57,14 @@ bool write(int fd, const char* p, std::size_t n, int& error)
     return true;
 }
 
+// Any event at all means that a read returns at once: data, the end of the input, or an error.
 bool input_waiting(int fd)
 {
     pollfd p{fd, POLLIN, 0};
     return poll(&p, 1, 0) > 0;
 }
 
-void exit_now(int status) { _exit(status); }
+[[noreturn]] void exit_now(int status) { _exit(status); }
 
 const char* reason(int error) { return std::strerror(error); }
 

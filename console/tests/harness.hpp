@@ -1,5 +1,6 @@
 // Runs a piece of a program in a child process, as a program would run: with the given input
-// on its standard input, and its standard output, standard error and exit status captured.
+// on its standard input, and its standard output, standard error and exit status captured
+// (through the tests' one child runner, tests/support/process.hpp).
 #pragma once
 
 #include <functional>

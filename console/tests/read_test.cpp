@@ -6,7 +6,11 @@
 #include <console>
 #include <string>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "harness.hpp"
+#include "streams.hpp"
 
 using namespace console;
 using console_test::Outcome;
@@ -24,6 +28,9 @@ std::string printed(const std::string& input, const std::function<void()>& body)
     return o.out;
 }
 
+// A read's outcome as a number to print: 0 complete, 1 end of input, 2 not a number.
+Integer outcome(Scan s) { return static_cast<int>(s.outcome); }
+
 // Reads one %d and prints what was stored (99 when nothing was), then the next character.
 std::string integer_read(const std::string& input)
 {
@@ -32,7 +39,7 @@ std::string integer_read(const std::string& input)
         Scan s = scan("%d", v);
         char next = '#';
         scan("%c", next);
-        print("%d %d %c", v, Integer(s.outcome), next);
+        print("%d %d %c", v, outcome(s), next);
     });
 }
 
@@ -69,7 +76,7 @@ TEST(ReadInteger, AFailedConversionStoresNothingAndLeavesTheTextUnread)
                   Integer a = 1, b = 2;
                   Scan s1 = scan("%d", a);
                   Scan s2 = scan("%d", b);
-                  print("%d %d %d %d", a, b, Integer(s1.outcome), Integer(s2.outcome));
+                  print("%d %d %d %d", a, b, outcome(s1), outcome(s2));
               }),
               "1 2 2 2");
 }
@@ -223,7 +230,7 @@ TEST(ReadWord, EndOfInputStoresNothing)
     EXPECT_EQ(printed(" \n", [] {
                   Text<4> a("abc");
                   Scan s = scan("%s", a);
-                  print("%s %d", a, Integer(s.outcome));
+                  print("%s %d", a, outcome(s));
               }),
               "abc 1");
 }
@@ -249,7 +256,7 @@ TEST(ReadHelpers, TheInitialOfAWordAndTheRestOfALine)
                   char c = '#';
                   Scan s = scan_initial(c);
                   discard_line();
-                  print("%c %d", c, Integer(s.outcome));
+                  print("%c %d", c, outcome(s));
               }),
               "# 1");
 }
@@ -274,6 +281,27 @@ TEST(ReadErrors, ReadEndsTheProgramWithItsOwnErrorKeepingTheOutput)
     };
     EXPECT_EQ(run(reals, "1.5 .x\n"), (Outcome{"", own_error("not a number: .x"), 2}));
     EXPECT_EQ(run(reals, "1.5"), (Outcome{"", own_error("unexpected end of input"), 2}));
+}
+
+TEST(ReadErrors, AnInputThatCannotBeReadIsNoEndOfInput)
+{
+    // The input is taken away once the first number is read: closed, or a directory in its
+    // place. Whatever the read, even one that could go on without a value, the program ends
+    // with its own error after all of its output.
+    auto reads_after = [](void (*take_away)()) {
+        return [take_away] {
+            Integer n, m = 7;
+            read("%d", n);
+            print("got %d\nnext:", n);
+            take_away();
+            scan("%d", m);
+            print("not reached %d", m);
+        };
+    };
+    EXPECT_EQ(run(reads_after([] { close(console::detail::in_fd); }), "5\n"),
+              (Outcome{"got 5\nnext:", own_error("read error: Bad file descriptor"), 2}));
+    EXPECT_EQ(run(reads_after([] { dup2(open("/", O_RDONLY | O_DIRECTORY), console::detail::in_fd); }), "5\n"),
+              (Outcome{"got 5\nnext:", own_error("read error: Is a directory"), 2}));
 }
 
 TEST(ReadInput, HugeInputsAreReadInConstantMemory)

@@ -65,8 +65,11 @@ TEST(Real, OverflowAtTheStoreAndInTheExtendedRange)
     EXPECT_EQ(run([] { Real r = Extended(3e38) + 3e38; (void)r; }), fp_fault("Overflow"));
     EXPECT_EQ(run([] { Real r = Extended(-1e20) * 1e20; (void)r; }), fp_fault("Overflow"));
     EXPECT_EQ(run([] {
-                  Extended x(1e300);
+                  volatile double start = 1e300; // not folded into a constant in advance
+                  Extended x(start);
                   for (int k = 0; k < 20; ++k) x = x * 1e300; // leaves the extended range
+                  Real r = x * 0.0; // NaN had the overflow gone unnoticed
+                  (void)r;
               }),
               fp_fault("Overflow"));
     // The largest single value and the values that round down to it are no overflow.

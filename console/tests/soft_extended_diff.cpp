@@ -5,12 +5,14 @@
 // overflow and underflow thresholds of the format and of double and float, halfway cases for
 // each rounding, and encodings the hardware refuses (unnormals, pseudo-NaNs).
 //
-//   soft_extended_diff [OPERATIONS [SEED]]
+//   soft_extended_diff [GoogleTest flags] [OPERATIONS [SEED]]
 //
 // Comparisons are checked for their result; for == the flags too (a quiet comparison). The
 // ordered comparisons' flags are left out: the compiler picks a signaling or a quiet compare
 // instruction for them, so the hardware's flags there say more about the compiler than the
 // format.
+#include <gtest/gtest.h>
+
 #include <cfenv>
 #include <cinttypes>
 #include <cmath>
@@ -20,12 +22,14 @@
 #include <cstring>
 #include <limits>
 
+#include "random.hpp"
 #include "soft_extended.hpp"
 
 static_assert(std::numeric_limits<long double>::digits == 64 && std::numeric_limits<long double>::max_exponent == 16384,
               "the reference is the x87 long double");
 
 using console::detail::SoftExtended;
+using test_support::Random;
 namespace flag = console::detail::soft_flag;
 
 namespace {
@@ -68,20 +72,6 @@ void clear_flags()
     std::feclearexcept(FE_ALL_EXCEPT);
     console::detail::soft_flags = 0;
 }
-
-// splitmix64.
-struct Random {
-    std::uint64_t state;
-    std::uint64_t next()
-    {
-        std::uint64_t z = (state += 0x9e3779b97f4a7c15);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111eb;
-        return z ^ (z >> 31);
-    }
-    unsigned below(unsigned n) { return static_cast<unsigned>(next() % n); }
-    int between(int lo, int hi) { return lo + static_cast<int>(below(static_cast<unsigned>(hi - lo + 1))); }
-};
 
 constexpr int bias = 16383;
 constexpr std::uint64_t top = std::uint64_t{1} << 63;
@@ -311,12 +301,12 @@ Outcome in_software(Op op, Bits a, Bits b, double d, long long n)
     return {bits_of(r), f};
 }
 
-} // namespace
+long long operations = 3000000;
+std::uint64_t seed = 20240101;
 
-int main(int argc, char** argv)
+TEST(SoftExtended, AgreesWithTheHardwareBitForBitAndFlagForFlag)
 {
-    long long operations = argc > 1 ? std::atoll(argv[1]) : 3000000;
-    Random r{argc > 2 ? std::strtoull(argv[2], nullptr, 0) : 20240101};
+    Random r{seed};
     long long per_op[op_count] = {}, failed = 0;
     // How often the edges were reached, by the hardware's account.
     long long raised[5] = {}, nan = 0, infinite = 0, denormal = 0, zero = 0;
@@ -344,17 +334,29 @@ int main(int argc, char** argv)
         }
         if (want == got) continue;
         if (++failed <= 20) {
-            std::printf("mismatch: %s  a=%04x:%016" PRIx64 "  b=%04x:%016" PRIx64 "  d=%a  n=%lld\n"
-                        "  hardware %04x:%016" PRIx64 " flags %02x\n  software %04x:%016" PRIx64 " flags %02x\n",
-                        op_names[op], a.se, a.sig, b.se, b.sig, d, n, want.value.se, want.value.sig, want.flags,
-                        got.value.se, got.value.sig, got.flags);
+            char text[512];
+            std::snprintf(text, sizeof text,
+                          "mismatch: %s  a=%04x:%016" PRIx64 "  b=%04x:%016" PRIx64 "  d=%a  n=%lld\n"
+                          "  hardware %04x:%016" PRIx64 " flags %02x\n  software %04x:%016" PRIx64 " flags %02x",
+                          op_names[op], a.se, a.sig, b.se, b.sig, d, n, want.value.se, want.value.sig, want.flags,
+                          got.value.se, got.value.sig, got.flags);
+            ADD_FAILURE() << text;
         }
     }
+    EXPECT_EQ(failed, 0) << "operations that differ, of " << operations;
     std::printf("operations:");
     for (int k = 0; k < op_count; ++k) std::printf(" %s %lld%s", op_names[k], per_op[k], k + 1 < op_count ? "," : "\n");
     std::printf("flags raised: invalid %lld, divide by zero %lld, overflow %lld, underflow %lld, inexact %lld\n",
                 raised[0], raised[1], raised[2], raised[3], raised[4]);
     std::printf("extended results: NaN %lld, infinite %lld, denormal %lld, zero %lld\n", nan, infinite, denormal, zero);
-    std::printf("soft_extended: %lld passed, %lld failed\n", operations - failed, failed);
-    return failed == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    if (argc > 1) operations = std::atoll(argv[1]);
+    if (argc > 2) seed = std::strtoull(argv[2], nullptr, 0);
+    return RUN_ALL_TESTS();
 }

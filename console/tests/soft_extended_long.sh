@@ -23,21 +23,20 @@ each=$(( (operations + jobs - 1) / jobs ))
 start=$(date +%s)
 pids=()
 for k in $(seq 1 "$jobs"); do
-    "$build/tools/soft_extended_diff" "$each" "$(( 1000003 * k + seed ))" >"$logs/$k" &
+    "$build/tools/soft_extended_diff" --gtest_brief=1 "$each" "$(( 1000003 * k + seed ))" >"$logs/$k" 2>&1 &
     pids+=($!)
 done
-for pid in "${pids[@]}"; do wait "$pid" || true; done
-elapsed=$(( $(date +%s) - start ))
-
-passed=0
 failed=0
 for k in $(seq 1 "$jobs"); do
-    line=$(grep -E '^soft_extended: [0-9]+ passed, [0-9]+ failed$' "$logs/$k" || echo "soft_extended: 0 passed, $each failed")
-    read -r p f <<<"$(sed -E 's/^soft_extended: ([0-9]+) passed, ([0-9]+) failed$/\1 \2/' <<<"$line")"
-    passed=$(( passed + p ))
-    failed=$(( failed + f ))
-    grep -A2 '^mismatch' "$logs/$k" | head -30 || true
+    if ! wait "${pids[$((k - 1))]}"; then
+        failed=$(( failed + 1 ))
+        grep -A2 '^mismatch' "$logs/$k" | head -30 || cat "$logs/$k"
+    fi
 done
+elapsed=$(( $(date +%s) - start ))
 echo "$jobs processes, $(( each * jobs )) operations, ${elapsed} s"
-echo "soft_extended: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+if [ "$failed" -ne 0 ]; then
+    echo "soft_extended: $failed of $jobs processes found operations that differ"
+    exit 1
+fi
+echo "soft_extended: every operation agrees"

@@ -1,42 +1,33 @@
 // natural-sum for large counts: each expected sum is the closed formula n(n+1)/2 in 64-bit
-// arithmetic reduced modulo 65536, which the program (adding term by term) never uses.
-#include <cstdio>
+// arithmetic reduced to 16 bits, which the program (adding term by term) never uses.
+#include <gtest/gtest.h>
+
 #include <string>
 
-#include "run_program.hpp"
+#include "process.hpp"
+#include "programs.hpp"
+#include "wrap16.hpp"
+
+using namespace test_support;
 
 namespace {
 
-int low16(long long v)
+class LargeN : public testing::TestWithParam<long long> {};
+
+TEST_P(LargeN, TheSumIsTheClosedFormulaWrappedTo16Bits)
 {
-    int u = static_cast<int>(((v % 65536) + 65536) % 65536);
-    return u >= 32768 ? u - 65536 : u;
+    const long long n = GetParam();
+    Options options;
+    options.input = std::to_string(n) + "\n";
+    Result r = run_program(program_path("natural-sum"), options);
+    ASSERT_EQ(r.how, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "Enter the value of n\n\nSum of 1+2+3+.....upto " + std::to_string(n) + " terms is " +
+                         std::to_string(wrap16(n * (n + 1) / 2)) + "\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(Counts, LargeN,
+                         testing::Values(32767, 32766, 32765, 32764, 32000, 30001, 25000, 16384, 12345, 511, 362));
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: large_n_test PROGRAM\n");
-        return 2;
-    }
-    int passed = 0, failed = 0;
-    for (long long n : {32767, 32766, 32765, 32764, 32000, 30001, 25000, 16384, 12345, 511, 362}) {
-        long long exact = n * (n + 1) / 2;
-        std::string want = "Enter the value of n\n\nSum of 1+2+3+.....upto " + std::to_string(n) +
-                           " terms is " + std::to_string(low16(exact)) + "\n";
-        testing_support::Result r = testing_support::run_program(argv[1], std::to_string(n) + "\n");
-        if (r.how.empty() && r.status == 0 && r.err.empty() && r.out == want) {
-            ++passed;
-            continue;
-        }
-        ++failed;
-        std::printf("FAIL n = %lld\n", n);
-        if (!r.how.empty()) std::printf("  %s\n", r.how.c_str());
-        std::printf("  status %d, stderr \"%s\"\n  expected: %s  actual:   %s", r.status, r.err.c_str(),
-                    want.c_str(), r.out.c_str());
-    }
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return failed == 0 ? 0 : 1;
-}

@@ -11,26 +11,28 @@ Extended f(Real x, Real y)
 }
 
 // Stepping away from zero, x0 stops moving where the step is less than half the spacing of the
-// Reals, or exactly half of it at an even Real: for a step of magnitude in [2^e, 2^(e+1)) from
-// 2^(e+25) on, and from 2^(e+24) on when it is 2^e exactly. Both points are met exactly, so
-// whether xn lies beyond the one ahead is known from the start. The steps up to there cannot
-// fault either when y0 stays far enough from the largest Real: the slope is at most 1 in size,
-// so y0 and the arguments of f move by at most the step each time, and x0 moves by the whole
-// step (a power of two) or by at least two thirds of it.
-bool outgrown(Real x0, Real y0, Real h, Real xn)
+// Reals, or exactly half of it at an even Real: for a step of size in [2^e, 2^(e+1)) at
+// 2^(e+25), and at 2^(e+24) when it is 2^e exactly. Coming from nearer zero, x0 meets that
+// point exactly and never passes it. The point, as a distance from zero in the direction of h.
+Extended stopping_point(Real h)
 {
     Extended a = h < 0.0 ? -h : Extended(h);
-    if (a == 0.0) return false;
     Extended p = 1.0;
     while (p > a) p = p / 2.0;
     while (p * 2.0 <= a) p = p * 2.0;
-    Extended stop = p * (a == p ? 16777216.0 : 33554432.0);
-    Extended from = h < 0.0 ? -x0 : Extended(x0);
-    Extended to = h < 0.0 ? -xn : Extended(xn);
-    if (!(from < stop && to > stop)) return false;
-    Extended growth = (stop - from) * (a == p ? 1.0 : 1.5) + a * 3.0;
-    Extended y = y0 < 0.0 ? -y0 : Extended(y0);
-    return y + growth < 0x1.fffffep127;
+    return p * (a == p ? 16777216.0 : 33554432.0);
+}
+
+// Whether nothing can come of the steps after this one but x0 stopping at that point, short of
+// xn. The slope is at most 1 in size, so no k is larger than the step. Past zero in the
+// direction of h, no later slope has x = 0, so none is 0/0. A stopping point below xn, and so
+// below 2^128, means a step of at most 2^103, half the spacing of the Reals at the top of their
+// range: a k that small added to y0, or to an argument of f, rounds back into range unless y0
+// is the largest Real.
+bool outgrown(Real x0, Real y0, Real h, Extended stop)
+{
+    Extended at = h < 0.0 ? -x0 : Extended(x0);
+    return at > 0.0 && at <= stop && y0 < 0x1.fffffep127 && y0 > -0x1.fffffep127;
 }
 
 int main()
@@ -44,7 +46,8 @@ int main()
     // for ever.
     bool towards = (h > 0.0 && x0 < xn) || (h < 0.0 && x0 > xn);
     if (x0 != xn && !towards) fail("the step never reaches xn");
-    bool stops_short = outgrown(x0, y0, h, xn);
+    Extended stop = towards ? stopping_point(h) : Extended(0.0);
+    bool stops_short = towards && stop < (h < 0.0 ? -xn : Extended(xn));
     while (x0 != xn) {
         Real from = x0;
         k1 = f(x0, y0) * h;
@@ -58,9 +61,9 @@ int main()
         // ends the stepping at the point just past it.
         if (x0 == from) fail("the step never reaches xn");
         if ((h > 0.0 && x0 > xn) || (h < 0.0 && x0 < xn)) break;
-        // A step that x0 outgrows before xn is refused after the first step, which shows any
-        // fault of its own, rather than millions of steps later where x0 stops.
-        if (stops_short) fail("the step never reaches xn");
+        // A step that x0 outgrows before xn is refused as soon as nothing else can come of
+        // the steps, rather than millions of steps later where x0 stops.
+        if (stops_short && outgrown(x0, y0, h, stop)) fail("the step never reaches xn");
     }
 
     print("\nX=%f\tY=%f\n", x0, y0);

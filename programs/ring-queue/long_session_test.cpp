@@ -2,29 +2,25 @@
 // model of the queue and its dialogue kept here, apart from the program. The sessions lean
 // towards filling the ring for a while and then towards draining it, so that the full and
 // empty reports and the wrap of both indexes come up many times.
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <deque>
 #include <string>
 
-#include "run_program.hpp"
+#include "process.hpp"
+#include "programs.hpp"
+#include "random.hpp"
+#include "escaped.hpp"
+
+using namespace test_support;
 
 namespace {
 
 const std::string menu_text =
     "\n\n1.Insert an Element\n2.Delete an Element\n3.Display The elements\n4.Exit\n";
 const std::string farewell = "\n\nBYE BYE\n\n\n\n";
-
-// A small fixed generator, so that every run sees the same sessions.
-struct Random {
-    std::uint32_t state;
-    std::uint32_t next()
-    {
-        state = state * 1664525u + 1013904225u;
-        return state >> 8;
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<std::uint32_t>(n)); }
-};
 
 // How a choice may be typed: the text and the choice it stands for (16-bit wrap included).
 struct Typed {
@@ -89,26 +85,18 @@ struct Model {
     }
 };
 
-template <class T, std::size_t N>
-const T& pick(Random& rnd, const T (&list)[N])
-{
-    return list[rnd.below(static_cast<int>(N))];
-}
-
 std::string word(Random& rnd)
 {
     std::string w;
-    int n = 1 + (rnd.below(4) == 0 ? rnd.below(6) : 0);
-    for (int k = 0; k < n; ++k) {
-        w += element_chars[static_cast<std::size_t>(rnd.below(static_cast<int>(element_chars.size())))];
-    }
+    unsigned n = 1 + (rnd.below(4) == 0 ? rnd.below(6) : 0);
+    for (unsigned k = 0; k < n; ++k) w += element_chars[rnd.below(static_cast<unsigned>(element_chars.size()))];
     return w;
 }
 
 // How the session stops after its operations.
 enum class Ending { choice_4, end_at_choice, end_at_element, junk_then_end, text_after_4 };
 
-Model session(std::uint32_t seed, int operations, Ending ending)
+Model session(std::uint64_t seed, int operations, Ending ending)
 {
     Random rnd{seed};
     Model m;
@@ -116,27 +104,27 @@ Model session(std::uint32_t seed, int operations, Ending ending)
     bool filling = true;
     for (int op = 0; op < operations; ++op) {
         if (op % 40 == 0) filling = !filling;
-        int roll = rnd.below(100);
-        int insert_share = filling ? 60 : 25;
+        unsigned roll = rnd.below(100);
+        unsigned insert_share = filling ? 60 : 25;
         // Junk swallows the rest of its line, so whatever follows it starts a line of its own.
         const char* after = rnd.below(5) == 0 ? " " : "\n";
         if (roll < insert_share) {
-            m.input += pick(rnd, inserts).text;
+            m.input += rnd.pick(inserts).text;
             // The element may follow on the same line or on the next one.
             m.input += rnd.below(2) ? " " : "\n";
             std::string w = word(rnd);
             m.insert(w[0], w);
         } else if (roll < 88) {
-            m.input += pick(rnd, deletes).text;
+            m.input += rnd.pick(deletes).text;
             m.del();
         } else if (roll < 94) {
-            m.input += pick(rnd, displays).text;
+            m.input += rnd.pick(displays).text;
             m.display();
         } else if (roll < 97) {
-            m.input += pick(rnd, unknowns).text;
+            m.input += rnd.pick(unknowns).text;
             m.expected += "\nUNKNOWN OPTION\n";
         } else {
-            m.input += pick(rnd, junk);
+            m.input += rnd.pick(junk);
             m.expected += "\nUNKNOWN OPTION\n";
             after = "\n";
         }
@@ -167,70 +155,47 @@ Model session(std::uint32_t seed, int operations, Ending ending)
     return m;
 }
 
-std::size_t first_difference(const std::string& a, const std::string& b)
+struct Plan {
+    std::uint64_t seed;
+    int operations;
+    Ending ending;
+    const char* name;
+};
+
+const Plan plans[] = {
+    {1, 600, Ending::choice_4, "600_operations_then_4"},
+    {2, 400, Ending::end_at_choice, "400_operations_then_the_end_of_the_input_at_a_choice"},
+    {3, 400, Ending::end_at_element, "400_operations_then_the_end_of_the_input_at_an_element"},
+    {4, 300, Ending::junk_then_end, "300_operations_then_text_and_the_end_of_the_input"},
+    {5, 500, Ending::text_after_4, "500_operations_then_4_with_more_input_behind_it"},
+};
+
+class LongSession : public testing::TestWithParam<Plan> {};
+
+TEST_P(LongSession, FollowsTheModelOfTheQueue)
 {
-    std::size_t k = 0;
-    while (k < a.size() && k < b.size() && a[k] == b[k]) ++k;
-    return k;
+    const Plan& plan = GetParam();
+    Model m = session(plan.seed, plan.operations, plan.ending);
+    // A session that never met a full or an empty queue would prove little.
+    EXPECT_GT(m.full, 0);
+    EXPECT_GT(m.empty, 0);
+    EXPECT_GE(m.accepted, 10);
+    Options options;
+    options.input = m.input;
+    Result r = run_program(program_path("ring-queue"), options);
+    ASSERT_EQ(r.how, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    if (r.out == m.expected) return;
+    // Hundreds of menus: the text around the first difference says more than a diff.
+    std::size_t k = std::mismatch(m.expected.begin(), m.expected.end(), r.out.begin(), r.out.end()).first -
+                    m.expected.begin();
+    std::size_t from = k > 60 ? k - 60 : 0;
+    ADD_FAILURE() << "stdout differs at byte " << k << "\n  expected: ..." << escaped(m.expected.substr(from, 120))
+                  << "\n  actual:   ..." << escaped(r.out.substr(from, 120));
 }
 
-std::string around(const std::string& s, std::size_t at)
-{
-    std::size_t from = at > 60 ? at - 60 : 0;
-    std::string part = s.substr(from, 120), shown;
-    for (char c : part) {
-        if (c == '\n') shown += "\\n";
-        else if (c == '\t') shown += "\\t";
-        else shown += c;
-    }
-    return shown;
-}
+INSTANTIATE_TEST_SUITE_P(Sessions, LongSession, testing::ValuesIn(plans),
+                         [](const testing::TestParamInfo<Plan>& p) { return std::string(p.param.name); });
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: long_session_test PROGRAM\n");
-        return 2;
-    }
-    struct Plan {
-        std::uint32_t seed;
-        int operations;
-        Ending ending;
-        const char* name;
-    };
-    const Plan plans[] = {
-        {1, 600, Ending::choice_4, "600 operations, then 4"},
-        {2, 400, Ending::end_at_choice, "400 operations, then the end of the input at a choice"},
-        {3, 400, Ending::end_at_element, "400 operations, then the end of the input at an element"},
-        {4, 300, Ending::junk_then_end, "300 operations, then text and the end of the input"},
-        {5, 500, Ending::text_after_4, "500 operations, then 4 with more input behind it"},
-    };
-
-    int passed = 0, failed = 0;
-    for (const Plan& plan : plans) {
-        Model m = session(plan.seed, plan.operations, plan.ending);
-        testing_support::Result r = testing_support::run_program(argv[1], m.input);
-        bool ok = r.how.empty() && r.status == 0 && r.err.empty() && r.out == m.expected;
-        // A session that never met a full or an empty queue would prove little.
-        bool covered = m.full > 0 && m.empty > 0 && m.accepted >= 10;
-        if (ok && covered) {
-            ++passed;
-            continue;
-        }
-        ++failed;
-        std::printf("FAIL %s\n", plan.name);
-        if (!covered) std::printf("  the session met %d full and %d empty reports\n", m.full, m.empty);
-        if (!r.how.empty()) std::printf("  %s\n", r.how.c_str());
-        if (r.status != 0) std::printf("  exit status %d\n", r.status);
-        if (!r.err.empty()) std::printf("  stderr: %s\n", r.err.c_str());
-        if (r.out != m.expected) {
-            std::size_t k = first_difference(r.out, m.expected);
-            std::printf("  stdout differs at byte %zu\n  expected: ...%s\n  actual:   ...%s\n", k,
-                        around(m.expected, k).c_str(), around(r.out, k).c_str());
-        }
-    }
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return failed == 0 ? 0 : 1;
-}

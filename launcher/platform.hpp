@@ -1,0 +1,36 @@
+// What starting a program takes on this platform: finding the launcher's own folder, and
+// running a program either in place of the launcher or as a child that it waits for. The
+// POSIX version is platform_posix.cpp; everything else in the launcher is the same on every
+// platform.
+#pragma once
+
+#include <cstddef>
+
+namespace launcher::platform {
+
+// Writes into FOLDER, SIZE bytes long, the folder that holds the launcher's executable,
+// without a slash at the end. Returns false when it cannot be found.
+bool own_folder(char* folder, std::size_t size);
+
+// Whether PATH is a file this process may run.
+bool can_run(const char* path);
+
+// Runs the program at PATH with the arguments ARGV (ARGV[0] its name, then a null pointer) in
+// this process's place, so that its input, output, signals and exit status are the program's
+// own. Returns only when the program cannot be run, with errno saying why. Where there is no
+// exec (Windows), this runs the program as a child, waits for it and exits with its status.
+void run_in_place(const char* path, char* const argv[]);
+
+// How a program run by run_and_wait ended.
+struct Ending {
+    bool started = false;  // false: it could not be run, and error says why
+    bool signalled = false;
+    int status = 0;        // the exit status, or the signal that ended it
+    int error = 0;
+};
+
+// Runs the program at PATH, named NAME, on the launcher's own input and output, and waits for
+// it to end. Interrupting it (Ctrl-C) ends the program, not the launcher.
+Ending run_and_wait(const char* path, const char* name);
+
+} // namespace launcher::platform

@@ -1,0 +1,76 @@
+// The launcher's platform layer on POSIX systems (Linux: its own folder is read off /proc).
+#include "platform.hpp"
+
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstring>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace launcher::platform {
+
+bool own_folder(char* folder, std::size_t size)
+{
+    ssize_t n = readlink("/proc/self/exe", folder, size - 1);
+    if (n <= 0 || static_cast<std::size_t>(n) >= size - 1) return false;
+    folder[n] = 0;
+    char* slash = std::strrchr(folder, '/');
+    if (!slash) return false;
+    *slash = 0;
+    return true;
+}
+
+bool can_run(const char* path)
+{
+    return access(path, X_OK) == 0;
+}
+
+void run_in_place(const char* path, char* const argv[])
+{
+    execv(path, argv);
+}
+
+Ending run_and_wait(const char* path, const char* name)
+{
+    // Ctrl-C and Ctrl-\ reach the whole foreground group: while the program runs they are
+    // the program's to act on, and the launcher, ignoring them, goes on with its menu.
+    struct sigaction ignore {}, old_int {}, old_quit {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &old_int);
+    sigaction(SIGQUIT, &ignore, &old_quit);
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGQUIT);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+    Ending ending;
+    char* argv[] = {const_cast<char*>(name), nullptr};
+    pid_t child = 0;
+    int error = posix_spawn(&child, path, nullptr, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    if (error != 0) {
+        ending.error = error;
+    } else {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        ending.started = true;
+        ending.signalled = WIFSIGNALED(status);
+        ending.status = ending.signalled ? WTERMSIG(status) : WEXITSTATUS(status);
+    }
+    sigaction(SIGINT, &old_int, nullptr);
+    sigaction(SIGQUIT, &old_quit, nullptr);
+    return ending;
+}
+
+} // namespace launcher::platform

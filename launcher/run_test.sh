@@ -1,0 +1,54 @@
+#!/bin/sh
+# run_test.sh SOURCE WORK BIN: copies the source tree SOURCE (the files git knows of and the
+# new ones it does not ignore) into WORK, configures the copy's build/run with GoogleTest out
+# of reach, as on a machine that lacks it, and checks that the configuration passes without
+# the tests, that ./run NAME builds and runs the program as the build BIN of SOURCE has it, and
+# that ./run alone starts the menu.
+set -u
+src=$1 work=$2 bin=$3
+case $work in
+*/run-test) ;;
+*) echo "run_test.sh: $work is not a folder of this test's own"; exit 2 ;;
+esac
+rm -rf "$work"
+mkdir -p "$work/src"
+copy=$work/src
+if git -C "$src" rev-parse --git-dir >/dev/null 2>&1; then
+    (cd "$src" && git ls-files -z --cached --others --exclude-standard) |
+        (cd "$src" && xargs -0 tar -cf - --no-recursion) | tar -xf - -C "$copy"
+else
+    (cd "$src" && tar -cf - --exclude=./build .) | tar -xf - -C "$copy"
+fi
+
+passed=0 failed=0
+check() { # check WHAT CONDITION...
+    check_what=$1
+    shift
+    if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $check_what"; fi
+}
+has() { grep -q -F -e "$2" "$1" || { echo "  no \"$2\" in $1:"; tail -n 20 "$1" | sed 's/^/    /'; false; }; }
+
+cmake -S "$copy" -B "$copy/build/run" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCONSOLE_GOOGLETEST_SOURCE="$work/no-googletest" \
+    >"$work/configure.log" 2>&1
+status=$?
+check "the copy configures without GoogleTest" [ "$status" -eq 0 ]
+check "the configuration says the tests are left out" has "$work/configure.log" \
+    "GoogleTest not found: building the programs without the tests"
+
+printf '10\n' | "$copy/run" fibonacci >"$work/run.out" 2>"$work/run.err"
+status=$?
+check "./run fibonacci ends with the program's status 0" [ "$status" -eq 0 ]
+printf '10\n' | "$bin/fibonacci" >"$work/expected.out" 2>&1
+check "./run fibonacci prints what fibonacci prints" cmp -s "$work/expected.out" "$work/run.out"
+check "./run shows the build on standard error" has "$work/run.err" "fibonacci"
+
+printf 'q\n' | "$copy/run" >"$work/menu.out" 2>"$work/menu.err"
+status=$?
+check "./run alone starts the menu, and q ends it" [ "$status" -eq 0 ]
+check "./run alone shows the menu" has "$work/menu.out" "Which program?"
+"$copy/run" --help >"$work/help.out" 2>&1
+check "./run --help tells how to start a program" has "$work/help.out" "./run NAME"
+
+echo "$passed passed, $failed failed"
+if [ "$failed" -eq 0 ]; then rm -rf "$work"; else exit 1; fi

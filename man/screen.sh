@@ -1,0 +1,48 @@
+#!/bin/sh
+# screen.sh CHECK PAGE: renders the manual page PAGE as man shows it (on a UTF-8 terminal and on
+# a plain one) and as mandoc does, and checks that the example's lines come out as the page
+# source has them (CHECK is page-check), every empty line included: man-db squeezes runs of
+# empty lines into one, which the bar in front of each line prevents.
+set -u
+check=$1 page=$2
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+"$check" screen "$page" >"$dir/expected" || exit 2
+
+# The example's lines in a rendering: those of the section EXAMPLES that begin with the bar,
+# without it and the blank after it.
+example() {
+    awk '/^EXAMPLES$/ { on = 1; next } /^[A-Z]/ { on = 0 } on' |
+        sed -n -E 's/^ *(│|\|) ?//p' | sed 's/ *$//'
+}
+
+passed=0 failed=0 renderers=0
+compare() { # compare WHAT: the rendering in $dir/rendered
+    renderers=$((renderers + 1))
+    example <"$dir/rendered" >"$dir/shown"
+    if cmp -s "$dir/expected" "$dir/shown"; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        echo "FAILED: $1 shows the example differently (- the page, + shown):"
+        diff -u "$dir/expected" "$dir/shown" | tail -n +3
+    fi
+}
+if command -v man >/dev/null 2>&1; then
+    for locale in C.UTF-8 C; do
+        LC_ALL=$locale MANWIDTH=80 MANPAGER=cat man -l "$page" >"$dir/rendered" 2>/dev/null
+        compare "man -l ($locale)"
+    done
+fi
+if command -v mandoc >/dev/null 2>&1; then
+    for device in utf8 ascii; do
+        mandoc -T$device "$page" | col -bx >"$dir/rendered"
+        compare "mandoc -T$device"
+    done
+fi
+if [ "$renderers" -eq 0 ]; then
+    echo "skipped: neither man nor mandoc is installed"
+    exit 77
+fi
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
