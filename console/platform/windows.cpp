@@ -78,6 +78,29 @@ bool typed_input_waiting(HANDLE h, DWORD mode)
     return false;
 }
 
+void (*trap_report)(FloatingPointTrap);
+
+// The first handler to see an exception: before any frame's handler, and before the C
+// run-time's last-chance filter, which would hand a floating-point exception to a SIGFPE
+// handler without saying which one it was. Windows names the exception by the same priority
+// as the report (an x87 stack fault is an invalid operation there too); an exception of any
+// other kind goes on to the handlers that would have had it.
+LONG CALLBACK on_exception(EXCEPTION_POINTERS* exception)
+{
+    FloatingPointTrap kind;
+    switch (exception->ExceptionRecord->ExceptionCode) {
+    case EXCEPTION_FLT_INVALID_OPERATION:
+    case EXCEPTION_FLT_STACK_CHECK: kind = FloatingPointTrap::invalid; break;
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO: kind = FloatingPointTrap::zero_divide; break;
+    case EXCEPTION_FLT_OVERFLOW: kind = FloatingPointTrap::overflow; break;
+    default: return EXCEPTION_CONTINUE_SEARCH;
+    }
+    // The exception may still be pending in the unit, to trap again at its next instruction.
+    asm volatile("fnclex");
+    trap_report(kind);
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
 } // namespace
 
 long read(int fd, char* buf, std::size_t n, int& error)
@@ -148,5 +171,11 @@ bool input_waiting(int fd)
 void exit_now(int status) { _exit(status); }
 
 const char* reason(int error) { return std::strerror(error); }
+
+void on_floating_point_trap(void (*report)(FloatingPointTrap kind))
+{
+    trap_report = report;
+    AddVectoredExceptionHandler(1, on_exception);
+}
 
 } // namespace console::platform
