@@ -105,12 +105,21 @@ LONG CALLBACK on_exception(EXCEPTION_POINTERS* exception)
 
 long read(int fd, char* buf, std::size_t n, int& error)
 {
+    // A closed standard input is a descriptor that is not open, as on Linux. Windows gives such
+    // a process no handle; wine gives it one that cannot be read (ERROR_INVALID_FUNCTION),
+    // which the run-time would report as an invalid argument.
+    HANDLE h = handle_of(fd);
+    if (h == INVALID_HANDLE_VALUE || h == nullptr) {
+        error = EBADF;
+        return -1;
+    }
     const unsigned count = n < (1u << 30) ? static_cast<unsigned>(n) : 1u << 30;
     for (;;) {
         SetLastError(ERROR_SUCCESS);
         int r = _read(fd, buf, count);
         if (r < 0) {
-            error = errno;
+            const DWORD why = GetLastError();
+            error = why == ERROR_INVALID_FUNCTION || why == ERROR_INVALID_HANDLE ? EBADF : errno;
             return -1;
         }
         // Ctrl-C during a console read ends the read with nothing and the error "aborted" while
