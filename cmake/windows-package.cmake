@@ -1,53 +1,41 @@
 # The Windows edition as one zip to download: "cmake --build build/windows --target package"
-# makes console-course-VERSION-win64.zip. It unpacks to one folder holding the programs (and
-# the launcher console-course.exe), README.txt and manual/ with each program's manual as text,
-# all with Windows line ends. The programs are linked statically and need no DLL beyond the
-# system's own.
+# (or the package step of the windows workflow) makes console-course-VERSION-win64.zip. It
+# unpacks to one folder holding the launcher console-course.exe, the programs, README.txt and
+# manual/ with each manual page as ASCII text, all texts with Windows line ends. The programs are
+# linked statically and need no DLL beyond the system's own.
 
 set(windows_package ${PROJECT_BINARY_DIR}/package-files)
 
-install(TARGETS ${CONSOLE_PROGRAMS} RUNTIME DESTINATION .)
-if(TARGET console-course)
-    install(TARGETS console-course RUNTIME DESTINATION .)
-endif()
+install(TARGETS ${CONSOLE_PROGRAMS} console-course RUNTIME DESTINATION .)
 
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt ${windows_package}/README.txt
     @ONLY NEWLINE_STYLE CRLF)
 install(FILES ${windows_package}/README.txt DESTINATION .)
 
-# The manuals as text. Each page is made from the program's manual.txt as the Linux build's
-# man/ makes it, and groff sets it as plain text. This is the one place that says where the
-# manuals come from: the files it lists in windows_manuals go into manual/ of the zip.
-find_program(GROFF_PROGRAM groff REQUIRED DOC "groff, which sets the manual pages as text")
-set(manual_script ${PROJECT_SOURCE_DIR}/man/manual.sh)
-set(manual_sources ${manual_script} ${PROJECT_SOURCE_DIR}/man/manual.awk)
+# The manuals: the manual pages (programs/NAME/NAME.1 and launcher/console-course.1, the
+# sources man/ renders) as plain text, set by mandoc.
+find_program(MANDOC mandoc)
+find_program(COL col)
+if(NOT MANDOC OR NOT COL)
+    message(FATAL_ERROR "The Windows zip holds the manual pages as text, which needs mandoc and col "
+                        "(Debian's packages mandoc and bsdextrautils)")
+endif()
 set(text_script ${PROJECT_SOURCE_DIR}/packaging/windows/manual-text.sh)
 set(windows_manuals)
-set(all_sources)
-foreach(name IN LISTS CONSOLE_PROGRAMS)
-    set(dir ${PROJECT_SOURCE_DIR}/programs/${name})
-    set(page ${windows_package}/pages/${name}.1)
+file(MAKE_DIRECTORY ${windows_package}/manual)
+foreach(name IN LISTS CONSOLE_PROGRAMS ITEMS console-course)
+    if(name STREQUAL console-course)
+        set(page ${PROJECT_SOURCE_DIR}/launcher/console-course.1)
+    else()
+        set(page ${PROJECT_SOURCE_DIR}/programs/${name}/${name}.1)
+    endif()
     set(text ${windows_package}/manual/${name}.txt)
     add_custom_command(OUTPUT ${text}
-        COMMAND sh ${manual_script} page ${PROJECT_SOURCE_DIR} ${name} ${PROJECT_VERSION} ${page}
-        COMMAND sh ${text_script} ${page} ${text}
-        DEPENDS ${manual_sources} ${text_script} ${dir}/main.cpp ${dir}/manual.txt
-        COMMENT "Manual of ${name} as text"
-        VERBATIM)
+        COMMAND sh ${text_script} ${MANDOC} ${COL} ${page} ${text}
+        DEPENDS ${page} ${text_script}
+        COMMENT "Manual of ${name} as text for Windows")
     list(APPEND windows_manuals ${text})
-    list(APPEND all_sources ${dir}/main.cpp ${dir}/manual.txt)
 endforeach()
-set(page ${windows_package}/pages/console-course.7)
-set(text ${windows_package}/manual/console-course.txt)
-add_custom_command(OUTPUT ${text}
-    COMMAND sh ${manual_script} overview ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} ${page}
-        ${CONSOLE_PROGRAMS}
-    COMMAND sh ${text_script} ${page} ${text}
-    DEPENDS ${manual_sources} ${text_script} ${all_sources}
-        ${PROJECT_SOURCE_DIR}/man/console-course.txt ${PROJECT_SOURCE_DIR}/README.md
-    COMMENT "Overview of the course as text"
-    VERBATIM)
-list(APPEND windows_manuals ${text})
 add_custom_target(windows-manuals ALL DEPENDS ${windows_manuals})
 install(FILES ${windows_manuals} DESTINATION manual)
 
@@ -63,14 +51,10 @@ include(CPack)
 
 if(CONSOLE_WINDOWS_TESTS)
     # The zip as cpack makes it: its files, their line ends, and the DLLs the programs import.
-    find_program(OBJDUMP_PROGRAM NAMES ${CMAKE_CXX_COMPILER_TARGET}-objdump
-        x86_64-w64-mingw32-objdump objdump REQUIRED DOC "objdump that reads Windows programs")
-    set(expected ${CONSOLE_PROGRAMS})
-    if(TARGET console-course)
-        list(APPEND expected console-course)
-    endif()
+    find_program(OBJDUMP_PROGRAM NAMES x86_64-w64-mingw32-objdump objdump REQUIRED
+        DOC "objdump that reads Windows programs")
     add_test(NAME package.zip
         COMMAND sh ${PROJECT_SOURCE_DIR}/tests/wine/package.sh
             ${CMAKE_COMMAND} ${CMAKE_CPACK_COMMAND} ${PROJECT_BINARY_DIR} ${PROJECT_BINARY_DIR}/package-test
-            ${PROJECT_VERSION} ${OBJDUMP_PROGRAM} ${expected})
+            ${PROJECT_VERSION} ${OBJDUMP_PROGRAM} ${CONSOLE_PROGRAMS} console-course)
 endif()
