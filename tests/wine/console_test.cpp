@@ -42,16 +42,21 @@ double now()
 }
 
 // The text on the screen: wine's console draws with escape sequences (it hides the cursor
-// while it writes) and ends each line with "\r\r\n"; this keeps only the characters and a "\n"
-// for each line end. An escape sequence still incomplete at the end is left out.
+// while it writes, and moves it over blanks at the end of a line) and ends each line with
+// "\r\r\n"; this keeps only the characters, the blanks and a "\n" for each line end. An
+// escape sequence still incomplete at the end is left out.
 std::string plain(const std::string& screen)
 {
     std::string s;
     for (std::size_t k = 0; k < screen.size();) {
         char c = screen[k];
         if (c == '\x1b' && k + 1 < screen.size() && screen[k + 1] == '[') {
-            k += 2;
+            const std::size_t start = k + 2;
+            k = start;
             while (k < screen.size() && !(screen[k] >= '@' && screen[k] <= '~')) ++k;
+            // The cursor moved forward over a blank line's end shows blanks there, which is
+            // how the console draws the blanks that end a prompt.
+            if (k < screen.size() && screen[k] == 'C') s.append(std::strtoul(screen.c_str() + start, nullptr, 10), ' ');
             ++k;
         } else if (c == '\x1b' && k + 1 < screen.size() && screen[k + 1] == ']') {
             while (k < screen.size() && screen[k] != '\a') ++k;
@@ -158,6 +163,19 @@ std::vector<std::string> command_for(const std::string& program)
     return words;
 }
 
+// What PROGRAM prints on INPUT through a pipe, under wine: "" if it fails.
+std::string output_of(const std::string& program, const std::string& input)
+{
+    std::string command = "printf '" + input + "' | ";
+    for (const std::string& word : command_for(program)) command += "'" + word + "' ";
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+    return pclose(pipe) == 0 ? out : "";
+}
+
 bool run(const Dialogue& d, const std::string& bin)
 {
     std::vector<std::string> words = command_for(bin + "/" + d.program + ".exe");
@@ -235,7 +253,7 @@ int main(int argc, char** argv)
     }
     const std::string menu =
         "\n\n1.Insert an Element\n2.Delete an Element\n3.Display The elements\n4.Exit\n";
-    const std::vector<Dialogue> dialogues = {
+    std::vector<Dialogue> dialogues = {
         // A prompt that ends without a line end is on the screen before the wait, and the
         // result follows the echoed answer.
         {"signum", {{"Enter value of x\n:", "-5\r", "-5\n"}, {"Y=-1", "", ""}}},
@@ -260,6 +278,18 @@ int main(int argc, char** argv)
          {{"\nEnter value of time t1 and t2\n", "\x03", ""}},
          false},
     };
+    // The launcher, as a double-click in Explorer starts it: its menu on the console, a program
+    // chosen from it runs on the same console and reads its own answer there, and the menu
+    // comes back after it, until q. The menu is the one it shows on a pipe.
+    const std::string launcher_menu = output_of(std::string(argv[1]) + "/console-course.exe", "q\\n");
+    if (launcher_menu.find("Which program?") == std::string::npos) {
+        std::printf("FAIL console-course: no menu on a pipe, but \"%s\"\n", shown(launcher_menu).c_str());
+        return 1;
+    }
+    dialogues.push_back({"console-course",
+                         {{launcher_menu, "19\r", "19\n"},
+                          {"\nEnter value of x\n:", "-5\r", "-5\n"},
+                          {"Y=-1\n\n" + launcher_menu, "q\r", "q\n"}}});
     int passed = 0, failed = 0;
     for (const Dialogue& d : dialogues) (run(d, argv[1]) ? passed : failed)++;
     std::printf("%d passed, %d failed\n", passed, failed);
