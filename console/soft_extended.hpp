@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <compare>
+#include <concepts>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -184,8 +185,12 @@ public:
     // Exact, as loading a double into the register is; a signaling NaN is made quiet and
     // raises invalid.
     CONSOLE_SOFT_EXTENDED_INLINE constexpr SoftExtended(double d) : SoftExtended(from_double(d)) {}
-    // The same from a single, without the detour through double.
-    CONSOLE_SOFT_EXTENDED_INLINE constexpr SoftExtended(float f) : SoftExtended(from_float(f)) {}
+    // The same from a single, without the detour through double; for a single only, so that
+    // every other arithmetic type still converts by way of double alone.
+    template <std::same_as<float> F>
+    CONSOLE_SOFT_EXTENDED_INLINE constexpr SoftExtended(F f) : SoftExtended(from_float(f))
+    {
+    }
     constexpr explicit SoftExtended(int i) : SoftExtended(from_int64(i)) {}
 
     static constexpr SoftExtended from_bits(std::uint16_t sign_exponent, std::uint64_t significand)
@@ -784,11 +789,11 @@ constexpr SoftExtended::operator float() const
     // rounding that carries out of the fraction carries into the exponent as it should.
     int e = static_cast<int>(se_ & 0x7fff) - soft::bias + 127;
     if (static_cast<unsigned>(e - 1) < 254 && (sig_ >> 63) != 0) {
-        auto m = static_cast<std::uint32_t>(sig_ >> 40);
         std::uint64_t rest = sig_ & ((std::uint64_t{1} << 40) - 1);
-        constexpr std::uint64_t half = std::uint64_t{1} << 39;
-        std::uint32_t bits = (static_cast<std::uint32_t>(e - 1) << 23) + m;
-        bits += static_cast<std::uint32_t>((rest > half) | ((rest == half) & m));
+        // Up when the rest is above one half, or at one half under an odd last bit: when rest plus
+        // that bit plus one half less one reaches bit 40.
+        std::uint64_t up = (rest + ((sig_ >> 40) & 1) + ((std::uint64_t{1} << 39) - 1)) >> 40;
+        auto bits = static_cast<std::uint32_t>((static_cast<std::uint64_t>(e - 1) << 23) + (sig_ >> 40) + up);
         if (bits < 0x7f800000) { // not rounded up to infinity
             soft::raise_if(rest != 0, soft_flag::inexact);
             return std::bit_cast<float>(bits | (static_cast<std::uint32_t>(se_ & 0x8000) << 16));
