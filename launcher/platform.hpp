@@ -18,7 +18,7 @@ extern const char program_suffix[];
 // Where the manuals are, for the usage.
 extern const char manuals[];
 
-// The width of the menu's longest lines.
+// The most columns a line of the menu may take.
 extern const int menu_width;
 
 // Whether PATH is a file this process may run.

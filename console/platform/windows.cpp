@@ -96,7 +96,9 @@ LONG CALLBACK on_exception(EXCEPTION_POINTERS* exception)
     default: return EXCEPTION_CONTINUE_SEARCH;
     }
     // The exception may still be pending in the unit, to trap again at its next instruction.
+#if defined(__x86_64__) || defined(__i386__)
     asm volatile("fnclex");
+#endif
     trap_report(kind);
     return EXCEPTION_CONTINUE_SEARCH;
 }
