@@ -59,19 +59,28 @@ TEST(Faults, EachKeepsItsShareOfTheOutputAndEndsWithItsStatus)
     }
 }
 
+// The abort's report is the first line on the standard error; an emulator running the tests
+// (qemu for another machine) may add a line of its own about the signal.
+void expect_abort(const Outcome& o, const std::string& out, const std::string& report)
+{
+    EXPECT_EQ(o.out, out);
+    EXPECT_EQ(o.err.substr(0, o.err.find('\n') + 1), report) << o.err;
+    EXPECT_EQ(o.status, -1);
+}
+
 TEST(Faults, AnIndexOutsideAnArrayAbortsAfterTheCommittedOutput)
 {
-    EXPECT_EQ(run([] {
-                  Array<Integer, 3> a;
-                  print("kept\nline");
-                  (void)a[Integer(3)];
-              }),
-              (Outcome{"kept\n", own_error("internal error: index 3 outside an array of 3"), -1}));
-    EXPECT_EQ(run([] {
-                  Text<20> t;
-                  t[Integer(-1)] = 'x';
-              }),
-              (Outcome{"", own_error("internal error: index -1 outside an array of 20"), -1}));
+    expect_abort(run([] {
+                     Array<Integer, 3> a;
+                     print("kept\nline");
+                     (void)a[Integer(3)];
+                 }),
+                 "kept\n", own_error("internal error: index 3 outside an array of 3"));
+    expect_abort(run([] {
+                     Text<20> t;
+                     t[Integer(-1)] = 'x';
+                 }),
+                 "", own_error("internal error: index -1 outside an array of 20"));
 }
 
 } // namespace
