@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "io.hpp"
+#include "search.hpp"
 #include "streams.hpp"
 
 namespace console::detail {
@@ -86,7 +87,7 @@ void vprint(const char* f, const PrintArg* args)
     const char* run = f;
     const char* from = f;
     for (;;) {
-        const char* c = strchrnul(from, '%');
+        const char* c = find_or_end(from, '%');
         if (c > run) put(run, static_cast<std::size_t>(c - run));
         if (*c == '\0') return;
         ++c;

@@ -3,7 +3,7 @@
 #include "real.hpp"
 
 #if !CONSOLE_SOFT_EXTENDED
-#include <csignal>
+#include "platform.hpp"
 #endif
 
 namespace console::detail {
@@ -15,16 +15,12 @@ namespace {
 constexpr unsigned short invalid_bit = 0x01, zero_divide_bit = 0x04, overflow_bit = 0x08;
 constexpr unsigned short fault_bits = invalid_bit | zero_divide_bit | overflow_bit;
 
-// The kernel names the exception it trapped on by the same priority as the report: invalid,
-// then zero divide, then overflow. Any other SIGFPE (an integer division the machine refused)
-// gets the default action: returning runs the instruction again, which ends the program.
-void on_floating_point_trap(int, siginfo_t* info, void*)
+void report_trap(platform::FloatingPointTrap kind)
 {
-    switch (info->si_code) {
-    case FPE_FLTINV: fp_fault(FpKind::domain);
-    case FPE_FLTDIV: fp_fault(FpKind::divide_by_zero);
-    case FPE_FLTOVF: fp_fault(FpKind::overflow);
-    default: std::signal(SIGFPE, SIG_DFL);
+    switch (kind) {
+    case platform::FloatingPointTrap::invalid: fp_fault(FpKind::domain);
+    case platform::FloatingPointTrap::zero_divide: fp_fault(FpKind::divide_by_zero);
+    case platform::FloatingPointTrap::overflow: fp_fault(FpKind::overflow);
     }
 }
 
@@ -35,17 +31,7 @@ void arm_fault_traps()
     static bool armed = false;
     if (armed) return;
     armed = true;
-    struct sigaction action {};
-    action.sa_sigaction = on_floating_point_trap;
-    action.sa_flags = SA_SIGINFO;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGFPE, &action, nullptr);
-    // A blocked SIGFPE, inherited from whoever started the program, would end it without the
-    // report.
-    sigset_t fpe;
-    sigemptyset(&fpe);
-    sigaddset(&fpe, SIGFPE);
-    sigprocmask(SIG_UNBLOCK, &fpe, nullptr);
+    platform::on_floating_point_trap(report_trap);
     unsigned short control;
     asm volatile("fnclex\n\tfnstcw %0" : "=m"(control));
     control = static_cast<unsigned short>(control & ~fault_bits);

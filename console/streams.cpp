@@ -5,6 +5,7 @@
 
 #include "faults.hpp"
 #include "platform.hpp"
+#include "search.hpp"
 
 namespace console::detail {
 
@@ -37,8 +38,8 @@ void append_to_buffer(const char* p, std::size_t n)
         }
     } else {
         std::memcpy(to, p, n);
-        if (const void* nl = memrchr(p, '\n', n)) {
-            out.committed = out.len + static_cast<std::size_t>(static_cast<const char*>(nl) - p) + 1;
+        if (const char* nl = find_last(p, '\n', n)) {
+            out.committed = out.len + static_cast<std::size_t>(nl - p) + 1;
         }
     }
     out.len += n;

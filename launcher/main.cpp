@@ -22,8 +22,6 @@ namespace {
 
 using namespace launcher;
 
-constexpr int width = 80;
-
 const Program* find(const char* name)
 {
     for (int i = 0; i < program_count; ++i)
@@ -42,9 +40,10 @@ Path path_of(const Program& program)
     char folder[PATH_MAX];
     if (!platform::own_folder(folder, sizeof folder)) std::strcpy(folder, ".");
     Path path;
-    std::snprintf(path.text, sizeof path.text, "%s/%s/%s", folder, programs_from_bin, program.name);
+    std::snprintf(path.text, sizeof path.text, "%s/%s/%s%s", folder, programs_from_bin, program.name,
+                  platform::program_suffix);
     if (!platform::can_run(path.text))
-        std::snprintf(path.text, sizeof path.text, "%s/%s", folder, program.name);
+        std::snprintf(path.text, sizeof path.text, "%s/%s%s", folder, program.name, platform::program_suffix);
     return path;
 }
 
@@ -55,7 +54,8 @@ void usage()
                 "       console-course --list     list the programs' names\n"
                 "       console-course --help     show this help\n"
                 "       console-course --version  show the version\n"
-                "Each program has a manual page (man NAME); man console-course lists them.\n");
+                "%s\n",
+                platform::manuals);
 }
 
 // One line of the menu: the number, the name and as much of the summary as fits in the width,
@@ -66,7 +66,7 @@ void print_entry(int number, const Program& program)
     int used = std::snprintf(lead, sizeof lead, "%3d  %-16s", number, program.name);
     const char* summary = program.summary;
     int length = static_cast<int>(std::strlen(summary));
-    int room = width - used;
+    int room = platform::menu_width - used;
     if (length <= room) {
         std::printf("%s%s\n", lead, summary);
         return;
@@ -154,7 +154,7 @@ int menu()
             std::printf("(%s could not be started: %s)\n", path.text, std::strerror(ending.error));
         else if (ending.signalled)
             std::printf("(%s was ended by signal %d, %s)\n", program->name, ending.status,
-                        strsignal(ending.status));
+                        platform::signal_name(ending.status));
         else if (ending.status != 0)
             std::printf("(%s ended with exit status %d)\n", program->name, ending.status);
         std::printf("\n");

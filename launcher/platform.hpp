@@ -1,7 +1,7 @@
 // What starting a program takes on this platform: finding the launcher's own folder, and
 // running a program either in place of the launcher or as a child that it waits for. The
-// POSIX version is platform_posix.cpp; everything else in the launcher is the same on every
-// platform.
+// POSIX version is platform_posix.cpp, the Windows one platform_windows.cpp; everything else
+// in the launcher is the same on every platform.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +11,15 @@ namespace launcher::platform {
 // Writes into FOLDER, SIZE bytes long, the folder that holds the launcher's executable,
 // without a slash at the end. Returns false when it cannot be found.
 bool own_folder(char* folder, std::size_t size);
+
+// What ends the file name of a program: "" on POSIX systems, ".exe" on Windows.
+extern const char program_suffix[];
+
+// Where the manuals are, for the usage.
+extern const char manuals[];
+
+// The most columns a line of the menu may take.
+extern const int menu_width;
 
 // Whether PATH is a file this process may run.
 bool can_run(const char* path);
@@ -28,6 +37,9 @@ struct Ending {
     int status = 0;        // the exit status, or the signal that ended it
     int error = 0;
 };
+
+// The signal SIGNAL in words, as strsignal words it.
+const char* signal_name(int signal);
 
 // Runs the program at PATH, named NAME, on the launcher's own input and output, and waits for
 // it to end. Interrupting it (Ctrl-C) ends the program, not the launcher.

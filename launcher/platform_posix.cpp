@@ -24,6 +24,12 @@ bool own_folder(char* folder, std::size_t size)
     return true;
 }
 
+const char program_suffix[] = "";
+
+const char manuals[] = "Each program has a manual page (man NAME); man console-course lists them.";
+
+const int menu_width = 80;
+
 bool can_run(const char* path)
 {
     return access(path, X_OK) == 0;
@@ -32,6 +38,11 @@ bool can_run(const char* path)
 void run_in_place(const char* path, char* const argv[])
 {
     execv(path, argv);
+}
+
+const char* signal_name(int signal)
+{
+    return strsignal(signal);
 }
 
 Ending run_and_wait(const char* path, const char* name)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -23,8 +24,9 @@ namespace {
 constexpr std::size_t ten_million = 10'000'000;
 
 // Resident memory is bounded for the release build. The sanitizers' shadow memory makes their
-// builds nearly as large as that from the start, so there the bound is on the growth over a
-// short input instead. (The figure includes this test's own resident memory, which the
+// builds nearly as large as that from the start, and so does an emulator that runs the
+// programs of a cross build (CONSOLE_TEST_EMULATOR), so there the bound is on the growth over
+// a short input instead. (The figure includes this test's own resident memory, which the
 // program inherits up to its start; the test keeps that small.)
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool sanitized = true;
@@ -128,7 +130,7 @@ TEST_P(HugeInput, IsReadInBoundedTimeAndMemory)
     EXPECT_EQ(r.out, h.out);
     EXPECT_EQ(r.err, h.err);
     EXPECT_EQ(r.status, h.status);
-    if (sanitized) {
+    if (sanitized || std::getenv("CONSOLE_TEST_EMULATOR")) {
         long short_kib = run(h.program, Input{"", ' ', 0, "1\n"}).peak_kib;
         EXPECT_LT(r.peak_kib, short_kib + memory_growth_kib) << "KiB at the peak, against " << short_kib
                                                              << " KiB on a short input";

@@ -1,13 +1,16 @@
 // Output that cannot be written is never taken for a finished dialogue. With its standard output
 // on a full device, or closed, each program says "NAME: write error: REASON" on its standard
 // error and ends with status 2; into a pipe that nobody reads it is ended by SIGPIPE, as
-// programs are. Each program runs on the first case of its transcript table that ends normally
-// with some output, and on the one of those with the most output, which may fill the output
-// buffer and fail in the middle of the dialogue.
+// programs are, or, where the system has no such signal (Windows: CONSOLE_TEST_NO_SIGPIPE is
+// set), it says "NAME: write error: Broken pipe" and ends with status 2. Each program runs on
+// the first case of its transcript table that ends normally with some output, and on the one
+// of those with the most output, which may fill the output buffer and fail in the middle of
+// the dialogue.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -63,8 +66,13 @@ TEST_P(OutputFailure, IsReportedAndNeverTakenForAFinishedDialogue)
 
         options.output = Output::broken_pipe;
         Result broken = run_program(path, options);
-        EXPECT_TRUE(broken.signal == SIGPIPE && broken.err.empty())
-            << "into a pipe nobody reads: " << testing::PrintToString(broken);
+        if (std::getenv("CONSOLE_TEST_NO_SIGPIPE")) {
+            EXPECT_TRUE(broken.how.empty() && broken.status == 2 && broken.err == name + ": write error: Broken pipe\n")
+                << "into a pipe nobody reads: " << testing::PrintToString(broken);
+        } else {
+            EXPECT_TRUE(broken.signal == SIGPIPE && broken.err.empty())
+                << "into a pipe nobody reads: " << testing::PrintToString(broken);
+        }
     }
 }
 

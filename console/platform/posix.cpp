@@ -2,6 +2,7 @@
 #include "platform.hpp"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include <poll.h>
@@ -16,6 +17,23 @@ void wait_until(int fd, short events)
 {
     pollfd p{fd, events, 0};
     while (poll(&p, 1, -1) < 0 && errno == EINTR) {}
+}
+
+void (*trap_report)(FloatingPointTrap);
+
+// The kernel names the exception it trapped on by the same priority as the report: invalid,
+// then zero divide, then overflow. Any other SIGFPE (an integer division the machine refused)
+// gets the default action: returning runs the instruction again, which ends the program.
+void on_sigfpe(int, siginfo_t* info, void*)
+{
+    FloatingPointTrap kind;
+    switch (info->si_code) {
+    case FPE_FLTINV: kind = FloatingPointTrap::invalid; break;
+    case FPE_FLTDIV: kind = FloatingPointTrap::zero_divide; break;
+    case FPE_FLTOVF: kind = FloatingPointTrap::overflow; break;
+    default: std::signal(SIGFPE, SIG_DFL); return;
+    }
+    trap_report(kind);
 }
 
 } // namespace
@@ -67,5 +85,21 @@ bool input_waiting(int fd)
 [[noreturn]] void exit_now(int status) { _exit(status); }
 
 const char* reason(int error) { return std::strerror(error); }
+
+void on_floating_point_trap(void (*report)(FloatingPointTrap kind))
+{
+    trap_report = report;
+    struct sigaction action {};
+    action.sa_sigaction = on_sigfpe;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGFPE, &action, nullptr);
+    // A blocked SIGFPE, inherited from whoever started the program, would end it without the
+    // report.
+    sigset_t fpe;
+    sigemptyset(&fpe);
+    sigaddset(&fpe, SIGFPE);
+    sigprocmask(SIG_UNBLOCK, &fpe, nullptr);
+}
 
 } // namespace console::platform

@@ -1,0 +1,188 @@
+// The launcher's platform layer on Windows (mingw-w64). There is no exec: a program is started
+// as a process of its own, on the launcher's console and standard streams, and waited for.
+#include "platform.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+namespace launcher::platform {
+
+namespace {
+
+// The menu's bytes are those of the Linux build, as the programs' are: in text mode the C
+// run-time would write every "\n" as "\r\n". Input from a pipe or a file is read byte for
+// byte too, so that a line ending in "\r" cannot make the run-time read ahead into the input
+// of the program that runs next. Typed input stays in text mode, where Ctrl-Z then Enter ends
+// it.
+struct StartUp {
+    StartUp()
+    {
+        _setmode(1, _O_BINARY);
+        _setmode(2, _O_BINARY);
+        // On a console the run-time writes the output a character at a time, each one a call
+        // of its own, which a console shows slowly; the launcher flushes it wherever it waits
+        // or starts a program.
+        static char buffer[4096];
+        std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+        DWORD mode;
+        HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+        if (GetFileType(in) != FILE_TYPE_CHAR || !GetConsoleMode(in, &mode)) _setmode(0, _O_BINARY);
+    }
+} start_up;
+
+// One argument as the C run-time's start-up code splits a command line back into arguments:
+// quoted when it is empty or holds a blank or a quote; inside the quotes a quote is preceded
+// by a backslash, and so is each backslash that comes before a quote or the closing quote.
+void append_quoted(std::string& line, const char* arg)
+{
+    const std::string a = arg;
+    if (!a.empty() && a.find_first_of(" \t\n\v\"") == std::string::npos) {
+        line += a;
+        return;
+    }
+    line += '"';
+    for (std::size_t k = 0;; ++k) {
+        std::size_t backslashes = 0;
+        while (k < a.size() && a[k] == '\\') {
+            ++backslashes;
+            ++k;
+        }
+        if (k == a.size()) {
+            line.append(backslashes * 2, '\\');
+            break;
+        }
+        if (a[k] == '"') {
+            line.append(backslashes * 2 + 1, '\\');
+        } else {
+            line.append(backslashes, '\\');
+        }
+        line += a[k];
+    }
+    line += '"';
+}
+
+// Ctrl-C and Ctrl-Break reach every process on the console: while a program runs they are the
+// program's to act on (its default handler ends it), and the launcher, passing them by, waits
+// on for the program's status.
+BOOL WINAPI let_pass_to_program(DWORD event)
+{
+    return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+}
+
+int errno_of(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME: return ENOENT;
+    case ERROR_ACCESS_DENIED: return EACCES;
+    case ERROR_BAD_EXE_FORMAT: return ENOEXEC;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY: return ENOMEM;
+    default: return EINVAL;
+    }
+}
+
+// Starts the program at PATH with the arguments ARGV and waits for it to end. Returns false,
+// with errno set, when it cannot be started; otherwise its exit code is in code.
+bool start_and_wait(const char* path, char* const argv[], DWORD& code)
+{
+    std::string line;
+    for (char* const* a = argv; *a; ++a) {
+        if (a != argv) line += ' ';
+        append_quoted(line, *a);
+    }
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    SetConsoleCtrlHandler(let_pass_to_program, TRUE);
+    // The standard handles are inherited: the program reads and writes where the launcher does.
+    if (!CreateProcessA(path, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+        errno = errno_of(GetLastError());
+        SetConsoleCtrlHandler(let_pass_to_program, FALSE);
+        return false;
+    }
+    CloseHandle(process.hThread);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hProcess);
+    SetConsoleCtrlHandler(let_pass_to_program, FALSE);
+    return true;
+}
+
+} // namespace
+
+const char program_suffix[] = ".exe";
+
+const char manuals[] =
+    "Each program has a manual, manual\\NAME.txt beside console-course.exe;\n"
+    "manual\\console-course.txt lists them.";
+
+// A console window moves to the next line as soon as a character is written in its last
+// column, and a newline after it would then leave an empty line: in a window of 80 columns,
+// the usual narrowest, the menu's lines end before the last.
+const int menu_width = 79;
+
+bool own_folder(char* folder, std::size_t size)
+{
+    DWORD n = GetModuleFileNameA(nullptr, folder, static_cast<DWORD>(size));
+    if (n == 0 || n >= size) return false;
+    char* slash = std::strrchr(folder, '\\');
+    if (char* other = std::strrchr(folder, '/'); other && (!slash || other > slash)) slash = other;
+    if (!slash) return false;
+    *slash = 0;
+    return true;
+}
+
+bool can_run(const char* path)
+{
+    DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The launcher ends with the program's exit status, whatever it is, as the program itself
+// would have.
+void run_in_place(const char* path, char* const argv[])
+{
+    DWORD code;
+    if (!start_and_wait(path, argv, code)) return;
+    std::fflush(stdout);
+    ExitProcess(code);
+}
+
+const char* signal_name(int signal)
+{
+    return signal == SIGINT ? "Interrupt" : "Unknown signal";
+}
+
+// A program that Ctrl-C ended has the status Windows gives for it, shown as the interrupt that
+// it is.
+Ending run_and_wait(const char* path, const char* name)
+{
+    Ending ending;
+    char* argv[] = {const_cast<char*>(name), nullptr};
+    DWORD code;
+    if (!start_and_wait(path, argv, code)) {
+        ending.error = errno;
+        return ending;
+    }
+    ending.started = true;
+    if (code == static_cast<DWORD>(STATUS_CONTROL_C_EXIT)) {
+        ending.signalled = true;
+        ending.status = SIGINT;
+    } else {
+        ending.status = static_cast<int>(code);
+    }
+    return ending;
+}
+
+} // namespace launcher::platform

@@ -1,0 +1,72 @@
+#!/bin/sh
+# package.sh CMAKE CPACK BUILD OUT VERSION OBJDUMP NAME...: makes the zip of the Windows build
+# tree BUILD into OUT, inside it, unpacks it, and checks that it holds exactly NAME.exe for
+# each of NAME..., README.txt and the manuals, its texts with Windows line ends, and that the
+# programs import no DLL beyond KERNEL32.dll and msvcrt.dll, which every Windows has.
+set -u
+cmake=$1 cpack=$2 build=$3 dir=$4 version=$5 objdump=$6
+shift 6
+
+case $dir in
+"$build"/*) ;;
+*) echo "package.sh: $dir is not inside the build tree $build"; exit 2 ;;
+esac
+rm -rf "$dir"
+mkdir -p "$dir"
+if ! env -u DESTDIR "$cpack" -G ZIP --config "$build/CPackConfig.cmake" -B "$dir" >"$dir/cpack.log" 2>&1; then
+    cat "$dir/cpack.log"
+    echo "package.sh: cpack failed"
+    exit 1
+fi
+
+passed=0 failed=0
+check() { # check WHAT CONDITION...
+    check_what=$1
+    shift
+    if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $check_what"; fi
+}
+
+top=console-course-$version-win64
+zip=$dir/$top.zip
+check "cpack made $top.zip and nothing else" \
+    [ "$(find "$dir" -maxdepth 1 -name '*.zip')" = "$zip" ]
+[ -f "$zip" ] || { echo "$passed passed, $failed failed"; exit 1; }
+mkdir "$dir/unpacked"
+(cd "$dir/unpacked" && "$cmake" -E tar xf "$zip")
+
+echo "$top.zip:"
+(cd "$dir/unpacked" && find . -type f | sort | sed 's/^\.\//  /')
+
+expected=$(
+    for name in "$@"; do echo "$top/$name.exe"; done
+    echo "$top/README.txt"
+    for name in "$@"; do [ "$name" = console-course ] || echo "$top/manual/$name.txt"; done
+    echo "$top/manual/console-course.txt"
+)
+actual=$(cd "$dir/unpacked" && find . -type f | sed 's/^\.\///')
+check "the zip holds the programs, README.txt and the manuals, and nothing else" \
+    [ "$(echo "$expected" | sort)" = "$(echo "$actual" | sort)" ]
+
+# Every line of a text ends in a carriage return and a line feed, and a manual is plain text
+# with no overstruck characters or escape sequences left by the typesetting.
+crlf() { ! grep -qv "$(printf '\r')\$" "$1"; }
+plain() { ! grep -q "$(printf '[\b\033]')" "$1"; }
+for text in "$dir/unpacked/$top/README.txt" "$dir/unpacked/$top"/manual/*.txt; do
+    [ -f "$text" ] || continue
+    check "$(basename "$text") has Windows line ends" crlf "$text"
+    check "$(basename "$text") is plain text" plain "$text"
+done
+check "README.txt names the version" grep -q "version $version" "$dir/unpacked/$top/README.txt"
+check "signum's manual is its manual" grep -q "signum - prints the sign of a number" \
+    "$dir/unpacked/$top/manual/signum.txt"
+
+for name in "$@"; do
+    exe=$dir/unpacked/$top/$name.exe
+    [ -f "$exe" ] || continue
+    dlls=$("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u | tr '\n' ' ')
+    check "$name.exe imports only KERNEL32.dll and msvcrt.dll (it imports: $dlls)" \
+        [ "$dlls" = "kernel32.dll msvcrt.dll " ]
+done
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
