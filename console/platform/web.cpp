@@ -28,9 +28,9 @@ bool input_waiting(int fd) { return console_web_input_waiting(fd) != 0; }
 
 void exit_now(int status) { console_web_exit(status); }
 
-// The words of the GNU C library, so that a program under node words a failed write as the
-// native program does; these are the failures that a write to a pipe, a file or a terminal can
-// meet.
+// The words of the GNU C library, so that a program under node words a failed read or write as
+// the native program does; these are the failures that a read or a write of a pipe, a file, a
+// directory or a terminal can meet.
 const char* reason(int error)
 {
     switch (error) {
