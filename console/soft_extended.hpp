@@ -283,7 +283,7 @@ public:
         return from_unusual_double(std::bit_cast<std::uint64_t>(static_cast<double>(std::bit_cast<float>(bits))));
     }
 
-    constexpr std::uint16_t sign_exponent() const { return se_; }
+    constexpr std::uint16_t sign_exponent() const { return static_cast<std::uint16_t>(se_); }
     constexpr std::uint64_t significand() const { return sig_; }
 
     // A NaN, or an encoding no operation accepts: unordered even with itself.
@@ -422,7 +422,7 @@ private:
         return *this;
     }
 
-    constexpr Parts parts() const { return soft::unpack(se_, sig_); }
+    constexpr Parts parts() const { return soft::unpack(sign_exponent(), sig_); }
 
     // The default NaN that an invalid operation without NaN operands gives.
     static constexpr SoftExtended indefinite() { return from_bits(0xffff, soft::integer_bit | soft::quiet_bit); }
@@ -654,7 +654,9 @@ private:
     constexpr std::uint64_t to_binary() const;
 
     std::uint64_t sig_ = 0;
-    std::uint16_t se_ = 0;
+    // The 16 bits of sign and exponent, held in a full register's width: a narrower member
+    // would have each copy of a value merge it into the padding beside it.
+    std::uint32_t se_ = 0;
 };
 
 constexpr SoftExtended SoftExtended::add(SoftExtended a, SoftExtended b, bool subtract)
@@ -914,7 +916,8 @@ inline SoftExtended::operator long double() const
     if constexpr (L::digits == 64 && L::max_exponent == 16384) {
         long double r = 0;
         std::memcpy(&r, &sig_, sizeof sig_);
-        std::memcpy(reinterpret_cast<unsigned char*>(&r) + sizeof sig_, &se_, sizeof se_);
+        std::uint16_t se = sign_exponent();
+        std::memcpy(reinterpret_cast<unsigned char*>(&r) + sizeof sig_, &se, sizeof se);
         return r;
     } else {
         Parts p = parts();
