@@ -143,6 +143,52 @@ constexpr bool is_less_equal(extended_raw a, extended_raw b)
 
 } // namespace detail
 
+#if CONSOLE_SOFT_EXTENDED
+namespace detail {
+
+// An operation of the software type: its short path, whose results are normal numbers and so
+// never a fault, else its general path with the result checked.
+template <bool (*Short)(extended_raw, extended_raw, extended_raw&), extended_raw (*General)(extended_raw, extended_raw)>
+[[gnu::always_inline]] constexpr Extended soft_operation(Extended a, Extended b)
+{
+    if (extended_raw r; Short(a.raw(), b.raw(), r)) return Extended::from_raw(r);
+    extended_raw r = General(a.raw(), b.raw());
+    check(r, a.raw(), b.raw());
+    return Extended::from_raw(r);
+}
+
+} // namespace detail
+
+[[gnu::always_inline]] constexpr Extended operator+(Extended a, Extended b)
+{
+    return detail::soft_operation<detail::extended_raw::try_add, detail::extended_raw::general_add>(a, b);
+}
+
+[[gnu::always_inline]] constexpr Extended operator-(Extended a, Extended b)
+{
+    return detail::soft_operation<detail::extended_raw::try_subtract, detail::extended_raw::general_subtract>(a, b);
+}
+
+[[gnu::always_inline]] constexpr Extended operator*(Extended a, Extended b)
+{
+    return detail::soft_operation<detail::extended_raw::try_multiply, detail::extended_raw::general_multiply>(a, b);
+}
+
+// A zero divisor is "Divide by 0" under any dividend that is not zero or a NaN, an infinite one
+// included, which the coprocessor lets pass. The short path takes no zero divisor, so the test
+// is made only before the general path.
+[[gnu::always_inline]] constexpr Extended operator/(Extended a, Extended b)
+{
+    using detail::extended_raw;
+    if (extended_raw r; extended_raw::try_divide(a.raw(), b.raw(), r)) return Extended::from_raw(r);
+    if (b.raw().is_zero() && !detail::is_nan(a.raw())) {
+        detail::fp_fault(a.raw().is_zero() ? detail::FpKind::domain : detail::FpKind::divide_by_zero);
+    }
+    extended_raw r = extended_raw::general_divide(a.raw(), b.raw());
+    detail::check(r, a.raw(), b.raw());
+    return Extended::from_raw(r);
+}
+#else
 constexpr Extended operator+(Extended a, Extended b)
 {
     detail::extended_raw r = a.raw() + b.raw();
@@ -176,6 +222,8 @@ constexpr Extended operator/(Extended a, Extended b)
     if (detail::checks_each_result()) detail::check(r, a.raw(), b.raw());
     return Extended::from_raw(r);
 }
+
+#endif
 
 constexpr Extended operator-(Extended a) { return Extended::from_raw(-a.raw()); }
 

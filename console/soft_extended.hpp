@@ -217,13 +217,22 @@ public:
         auto sign = static_cast<std::uint16_t>((bits >> 48) & 0x8000);
         int e = static_cast<int>((bits >> 52) & 0x7ff);
         if (static_cast<unsigned>(e - 1) < 0x7fe) { // normal: the exponent rebiased, the integer bit made explicit
-            return from_bits(static_cast<std::uint16_t>(sign | (e - 1023 + soft::bias)), soft::integer_bit | (bits << 11));
+            return from_bits(static_cast<std::uint16_t>(sign | (e - 1023 + soft::bias)), soft::integer_bit | (bits << 11))
+                .known_normal();
         }
+        // A constant (a zero to compare with, mostly) is converted where it is used, and so
+        // folds away.
+        if (__builtin_constant_p(bits)) return unusual_double(bits);
         return from_unusual_double(bits);
     }
 
-    // Zeros, denormals, infinities and NaNs.
     [[gnu::noinline]] static constexpr SoftExtended from_unusual_double(std::uint64_t bits)
+    {
+        return unusual_double(bits);
+    }
+
+    // Zeros, denormals, infinities and NaNs.
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr SoftExtended unusual_double(std::uint64_t bits)
     {
         auto sign = static_cast<std::uint16_t>((bits >> 48) & 0x8000);
         int e = static_cast<int>((bits >> 52) & 0x7ff);
@@ -253,7 +262,8 @@ public:
         int e = static_cast<int>((bits >> 23) & 0xff);
         if (static_cast<unsigned>(e - 1) < 0xfe) {
             return from_bits(static_cast<std::uint16_t>(sign | (e - 127 + soft::bias)),
-                             soft::integer_bit | (std::uint64_t{bits} << 40));
+                             soft::integer_bit | (std::uint64_t{bits} << 40))
+                .known_normal();
         }
         return from_unusual_float(bits);
     }
@@ -273,7 +283,7 @@ public:
         return from_unusual_double(std::bit_cast<std::uint64_t>(static_cast<double>(std::bit_cast<float>(bits))));
     }
 
-    constexpr std::uint16_t sign_exponent() const { return se_; }
+    constexpr std::uint16_t sign_exponent() const { return static_cast<std::uint16_t>(se_); }
     constexpr std::uint64_t significand() const { return sig_; }
 
     // A NaN, or an encoding no operation accepts: unordered even with itself.
@@ -295,32 +305,82 @@ public:
 
     CONSOLE_SOFT_EXTENDED_INLINE friend constexpr SoftExtended operator+(SoftExtended a, SoftExtended b)
     {
-#if CONSOLE_SOFT_EXTENDED_WIDE
-        if (SoftExtended r; short_add(a, b, 0, r)) return r;
-#endif
-        return add_slowly(a, b, false);
+        if (SoftExtended r; try_add(a, b, r)) return r;
+        return general_add(a, b);
     }
     CONSOLE_SOFT_EXTENDED_INLINE friend constexpr SoftExtended operator-(SoftExtended a, SoftExtended b)
     {
-#if CONSOLE_SOFT_EXTENDED_WIDE
-        if (SoftExtended r; short_add(a, b, 0x8000, r)) return r;
-#endif
-        return add_slowly(a, b, true);
+        if (SoftExtended r; try_subtract(a, b, r)) return r;
+        return general_subtract(a, b);
     }
     CONSOLE_SOFT_EXTENDED_INLINE friend constexpr SoftExtended operator*(SoftExtended a, SoftExtended b)
     {
-#if CONSOLE_SOFT_EXTENDED_WIDE
-        if (SoftExtended r; short_multiply(a, b, r)) return r;
-#endif
-        return product_slowly(a, b);
+        if (SoftExtended r; try_multiply(a, b, r)) return r;
+        return general_multiply(a, b);
     }
     CONSOLE_SOFT_EXTENDED_INLINE friend constexpr SoftExtended operator/(SoftExtended a, SoftExtended b)
     {
-#if CONSOLE_SOFT_EXTENDED_WIDE
-        if (SoftExtended r; short_divide(a, b, r)) return r;
-#endif
-        return quotient_slowly(a, b);
+        if (SoftExtended r; try_divide(a, b, r)) return r;
+        return general_divide(a, b);
     }
+
+    // The two halves of each operation, for a caller that does more with the unusual cases:
+    // the short path, true with the result in r when operands and result are normal numbers
+    // (nothing raised but inexact), false with nothing raised otherwise; and the general path,
+    // which gives every result.
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool try_add([[maybe_unused]] SoftExtended a, [[maybe_unused]] SoftExtended b,
+                                                                   [[maybe_unused]] SoftExtended& r)
+    {
+#if CONSOLE_SOFT_EXTENDED_WIDE
+        return short_add(a, b, 0, r);
+#else
+        return false;
+#endif
+    }
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool try_subtract([[maybe_unused]] SoftExtended a, [[maybe_unused]] SoftExtended b,
+                                                                   [[maybe_unused]] SoftExtended& r)
+    {
+#if CONSOLE_SOFT_EXTENDED_WIDE
+        return short_add(a, b, 0x8000, r);
+#else
+        return false;
+#endif
+    }
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool try_multiply([[maybe_unused]] SoftExtended a, [[maybe_unused]] SoftExtended b,
+                                                                   [[maybe_unused]] SoftExtended& r)
+    {
+#if CONSOLE_SOFT_EXTENDED_WIDE
+        return short_multiply(a, b, r);
+#else
+        return false;
+#endif
+    }
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool try_divide([[maybe_unused]] SoftExtended a, [[maybe_unused]] SoftExtended b,
+                                                                   [[maybe_unused]] SoftExtended& r)
+    {
+#if CONSOLE_SOFT_EXTENDED_WIDE
+        return short_divide(a, b, r);
+#else
+        return false;
+#endif
+    }
+    [[gnu::noinline]] static constexpr SoftExtended general_add(SoftExtended a, SoftExtended b)
+    {
+        return add(a, b, false);
+    }
+    [[gnu::noinline]] static constexpr SoftExtended general_subtract(SoftExtended a, SoftExtended b)
+    {
+        return add(a, b, true);
+    }
+    [[gnu::noinline]] static constexpr SoftExtended general_multiply(SoftExtended a, SoftExtended b)
+    {
+        return product(a, b);
+    }
+    [[gnu::noinline]] static constexpr SoftExtended general_divide(SoftExtended a, SoftExtended b)
+    {
+        return quotient(a, b);
+    }
+
     // A change of the sign bit only, whatever the operand, as the hardware's negation.
     friend constexpr SoftExtended operator-(SoftExtended a)
     {
@@ -348,7 +408,21 @@ private:
     using Parts = soft::Parts;
     using Kind = soft::Kind;
 
-    constexpr Parts parts() const { return soft::unpack(se_, sig_); }
+    CONSOLE_SOFT_EXTENDED_INLINE constexpr bool is_normal() const
+    {
+        return (static_cast<unsigned>(se_ & 0x7fffu) - 1 < 0x7ffe) & static_cast<bool>(sig_ >> 63);
+    }
+
+    // Tells the compiler that a value just made is a normal number, where it cannot see that
+    // for itself, so that the short path's test of an operand made by a conversion or by
+    // another short path folds away.
+    CONSOLE_SOFT_EXTENDED_INLINE constexpr SoftExtended known_normal() const
+    {
+        if (!is_normal()) __builtin_unreachable();
+        return *this;
+    }
+
+    constexpr Parts parts() const { return soft::unpack(sign_exponent(), sig_); }
 
     // The default NaN that an invalid operation without NaN operands gives.
     static constexpr SoftExtended indefinite() { return from_bits(0xffff, soft::integer_bit | soft::quiet_bit); }
@@ -388,23 +462,11 @@ private:
         return r;
     }
 
-    // The general paths, kept out of line so that the short ones stay small where they are
-    // inlined.
+    // The general paths, called out of line (general_add and the rest) so that the short ones
+    // stay small where they are inlined.
     static constexpr SoftExtended add(SoftExtended a, SoftExtended b, bool subtract);
     static constexpr SoftExtended product(SoftExtended a, SoftExtended b);
     static constexpr SoftExtended quotient(SoftExtended a, SoftExtended b);
-    [[gnu::noinline]] static constexpr SoftExtended add_slowly(SoftExtended a, SoftExtended b, bool subtract)
-    {
-        return add(a, b, subtract);
-    }
-    [[gnu::noinline]] static constexpr SoftExtended product_slowly(SoftExtended a, SoftExtended b)
-    {
-        return product(a, b);
-    }
-    [[gnu::noinline]] static constexpr SoftExtended quotient_slowly(SoftExtended a, SoftExtended b)
-    {
-        return quotient(a, b);
-    }
     static constexpr std::partial_ordering general_compare(SoftExtended a, SoftExtended b);
     [[gnu::noinline]] static constexpr std::partial_ordering compare_slowly(SoftExtended a, SoftExtended b)
     {
@@ -421,8 +483,7 @@ private:
     // A biased exponent from 1 to 0x7ffe and the integer bit set, in both operands.
     CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool both_normal(SoftExtended a, SoftExtended b)
     {
-        unsigned ea = a.se_ & 0x7fffu, eb = b.se_ & 0x7fffu;
-        return (ea - 1 < 0x7ffe) & (eb - 1 < 0x7ffe) & ((a.sig_ & b.sig_) >> 63);
+        return a.is_normal() & b.is_normal();
     }
 
     // Rounds hi:lo (hi's top bit set) at biased exponent e to 64 bits, to nearest even, into r.
@@ -431,16 +492,16 @@ private:
     CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool round_normal(unsigned sign, int e, std::uint64_t hi, std::uint64_t lo, SoftExtended& r)
     {
         if (static_cast<unsigned>(e - 1) >= 0x7ffe) return false;
-        // Up when lo is above one half, or at one half and hi odd: when lo + (hi & 1) carries
-        // past one half less one.
-        std::uint64_t m;
-        std::uint64_t up = (lo > soft::integer_bit) | ((lo == soft::integer_bit) & hi);
+        // Up when lo is above one half, or at one half and hi odd: when lo plus one half less
+        // one plus the last bit of hi carries out of 64 bits.
+        std::uint64_t m, ignored;
+        std::uint64_t up = __builtin_add_overflow(lo, (soft::integer_bit - 1) + (hi & 1), &ignored);
         if (__builtin_add_overflow(hi, up, &m)) { // all ones rounded up
             m = soft::integer_bit;
             if (++e == 0x7fff) return false;
         }
         soft::raise_if(lo != 0, soft_flag::inexact);
-        r = from_bits(static_cast<std::uint16_t>(sign | static_cast<unsigned>(e)), m);
+        r = from_bits(static_cast<std::uint16_t>(sign | static_cast<unsigned>(e)), m).known_normal();
         return true;
     }
 
@@ -485,9 +546,29 @@ private:
         return round_normal(sign, ex - lz, hi, lo, r);
     }
 
+    // A normal power of two known to the compiler, such as the 2.0 of x * 2.0, by which a product
+    // or a quotient is exact: the other operand with its exponent moved.
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool is_constant_power_of_two(SoftExtended x)
+    {
+        return __builtin_constant_p(x.sig_) && x.sig_ == soft::integer_bit;
+    }
+
+    // x * 2^n for a normal x, into r with the sign of x times the sign in the sign bit of
+    // sign_from; false when the result is not normal.
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool scale(SoftExtended x, int n, unsigned sign_from, SoftExtended& r)
+    {
+        int e = static_cast<int>(x.se_ & 0x7fff) + n;
+        if (static_cast<unsigned>(e - 1) >= 0x7ffe) return false;
+        r = from_bits(static_cast<std::uint16_t>(((x.se_ ^ sign_from) & 0x8000u) | static_cast<unsigned>(e)), x.sig_)
+                .known_normal();
+        return true;
+    }
+
     CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool short_multiply(SoftExtended a, SoftExtended b, SoftExtended& r)
     {
         if (!both_normal(a, b)) return false;
+        if (is_constant_power_of_two(b)) return scale(a, static_cast<int>(b.se_ & 0x7fff) - soft::bias, b.se_, r);
+        if (is_constant_power_of_two(a)) return scale(b, static_cast<int>(a.se_ & 0x7fff) - soft::bias, a.se_, r);
         u128 p = u128{a.sig_} * b.sig_; // from 2^126 up to 2^128
         auto hi = static_cast<std::uint64_t>(p >> 64), lo = static_cast<std::uint64_t>(p);
         int e = static_cast<int>(a.se_ & 0x7fff) + static_cast<int>(b.se_ & 0x7fff) - soft::bias + 1;
@@ -515,6 +596,7 @@ private:
     CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool short_divide(SoftExtended a, SoftExtended b, SoftExtended& r)
     {
         if (!both_normal(a, b)) return false;
+        if (is_constant_power_of_two(b)) return scale(a, soft::bias - static_cast<int>(b.se_ & 0x7fff), b.se_, r);
         // As the general path: 64 quotient bits from the leading one, the remainder telling
         // whether the rest is below, at or above one half.
         std::uint64_t ma = a.sig_, mb = b.sig_;
@@ -572,7 +654,9 @@ private:
     constexpr std::uint64_t to_binary() const;
 
     std::uint64_t sig_ = 0;
-    std::uint16_t se_ = 0;
+    // The 16 bits of sign and exponent, held in a full register's width: a narrower member
+    // would have each copy of a value merge it into the padding beside it.
+    std::uint32_t se_ = 0;
 };
 
 constexpr SoftExtended SoftExtended::add(SoftExtended a, SoftExtended b, bool subtract)
@@ -832,7 +916,8 @@ inline SoftExtended::operator long double() const
     if constexpr (L::digits == 64 && L::max_exponent == 16384) {
         long double r = 0;
         std::memcpy(&r, &sig_, sizeof sig_);
-        std::memcpy(reinterpret_cast<unsigned char*>(&r) + sizeof sig_, &se_, sizeof se_);
+        std::uint16_t se = sign_exponent();
+        std::memcpy(reinterpret_cast<unsigned char*>(&r) + sizeof sig_, &se, sizeof se);
         return r;
     } else {
         Parts p = parts();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 #include "soft_extended.hpp"
 
@@ -203,6 +204,31 @@ TEST(SoftExtended, ComparisonsAreQuietAndZerosEqual)
     EXPECT_TRUE(nan.is_nan());
     EXPECT_TRUE(x({0x3fff, 0}).is_nan()); // unsupported encodings compare unordered too
     EXPECT_FALSE(x(infinity).is_nan());
+}
+
+// A factor of 2 or 1/2 written in the source is known to the compiler, which then moves the
+// exponent instead of multiplying or dividing: the same results and flags as with the factor
+// known only at run time, at the edges of the range and for the operands the general path takes.
+TEST(SoftExtended, ConstantPowersOfTwoScaleAsAnyFactorDoes)
+{
+    const Bits operands[] = {one, minus_one, three, largest, {0xfffe, top}, smallest_normal, {0x8001, top | 1},
+                             {0x0001, ~std::uint64_t{0}}, smallest_denormal, zero, minus_zero, infinity,
+                             indefinite, {0x7fff, top | 1}, {0x3fff, 0}};
+    volatile double two_at_run_time = 2.0, half_at_run_time = 0.5;
+    for (Bits a : operands) {
+        SCOPED_TRACE(testing::Message() << a);
+        SoftExtended two = two_at_run_time, half = half_at_run_time;
+        auto outcome = [](auto f) {
+            SoftExtended r;
+            unsigned flags = flags_of([&] { r = f(); });
+            return std::pair{bits(r), flags};
+        };
+        EXPECT_EQ(outcome([&] { return x(a) * SoftExtended(2.0); }), outcome([&] { return x(a) * two; }));
+        EXPECT_EQ(outcome([&] { return SoftExtended(2.0) * x(a); }), outcome([&] { return two * x(a); }));
+        EXPECT_EQ(outcome([&] { return x(a) * SoftExtended(0.5); }), outcome([&] { return x(a) * half; }));
+        EXPECT_EQ(outcome([&] { return x(a) / SoftExtended(2.0); }), outcome([&] { return x(a) / two; }));
+        EXPECT_EQ(outcome([&] { return x(a) / SoftExtended(0.5); }), outcome([&] { return x(a) / half; }));
+    }
 }
 
 // Usable in constant expressions, without touching the flags.
