@@ -483,7 +483,7 @@ private:
     // A biased exponent from 1 to 0x7ffe and the integer bit set, in both operands.
     CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool both_normal(SoftExtended a, SoftExtended b)
     {
-        return a.is_normal() & b.is_normal();
+        return (static_cast<int>(a.is_normal()) & static_cast<int>(b.is_normal())) != 0;
     }
 
     // Rounds hi:lo (hi's top bit set) at biased exponent e to 64 bits, to nearest even, into r.
