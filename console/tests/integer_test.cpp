@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "harness.hpp"
+#include "wrap16.hpp"
 
 using namespace console;
 using console_test::run;
@@ -12,7 +13,7 @@ using console_test::run;
 namespace {
 
 // The reference: the exact result reduced to the 16-bit range.
-int wrap(long long v) { return static_cast<int>(((v % 65536) + 65536 + 32768) % 65536) - 32768; }
+using test_support::wrap16;
 
 const int edges[] = {-32768, -32767, -1, 0, 1, 2, 200, 32767};
 
@@ -21,9 +22,9 @@ TEST(Integer, SumsDifferencesAndProductsWrapModulo65536)
     for (int a : edges) {
         for (int b : edges) {
             SCOPED_TRACE(testing::Message() << a << ", " << b);
-            EXPECT_EQ((Integer(a) + Integer(b)).value(), wrap(a + b));
-            EXPECT_EQ((Integer(a) - Integer(b)).value(), wrap(a - b));
-            EXPECT_EQ((Integer(a) * Integer(b)).value(), wrap(static_cast<long long>(a) * b));
+            EXPECT_EQ((Integer(a) + Integer(b)).value(), wrap16(a + b));
+            EXPECT_EQ((Integer(a) - Integer(b)).value(), wrap16(a - b));
+            EXPECT_EQ((Integer(a) * Integer(b)).value(), wrap16(static_cast<long long>(a) * b));
         }
     }
     EXPECT_EQ((Integer(200) * 200).value(), -25536);

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstring>
 #include <console>
-#include <random>
 #include <vector>
 
 #include "harness.hpp"
+#include "random.hpp"
 
 using namespace console;
 using console_test::run;
@@ -60,13 +60,13 @@ TEST(PrintReal, SixDecimalsRoundedToNearest)
 TEST(PrintReal, AgreesWithTheExactDecimalExpansionForEveryKindOfSingle)
 {
     // The C library's printf of the widened double is an independent exact reference.
-    std::mt19937 random(20261231);
+    test_support::Random random{20261231};
     std::vector<float> values;
     std::string expected;
     while (values.size() < 50000) {
-        std::uint32_t bits = random();
+        auto bits = static_cast<std::uint32_t>(random.next());
         if (values.size() % 3 == 0) bits &= 0x8fffffffu; // more small magnitudes
-        if (values.size() % 3 == 1) bits = (bits & 0x807fffffu) | ((100u + random() % 60u) << 23);
+        if (values.size() % 3 == 1) bits = (bits & 0x807fffffu) | ((100u + random.below(60u)) << 23);
         float f;
         std::memcpy(&f, &bits, sizeof f);
         if (!std::isfinite(f)) continue;
