@@ -20,12 +20,7 @@ if ! env -u DESTDIR "$cmake" --install "$build" --prefix "$prefix" >"$prefix.log
     exit 1
 fi
 
-passed=0 failed=0
-check() { # check WHAT CONDITION...
-    check_what=$1
-    shift
-    if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $check_what"; fi
-}
+. "$(dirname "$0")/checks.sh"
 
 expected=$(mktemp) installed=$(mktemp) out1=$(mktemp) out2=$(mktemp)
 trap 'rm -f "$expected" "$installed" "$out1" "$out2"' EXIT
@@ -63,5 +58,4 @@ for name in "$@"; do
     check "the installed console-course runs the installed $name" cmp -s "$out1" "$out2"
 done
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_done

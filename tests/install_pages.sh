@@ -14,12 +14,7 @@ if ! command -v man >/dev/null 2>&1; then
     exit 77
 fi
 
-passed=0 failed=0
-check() { # check WHAT CONDITION...
-    check_what=$1
-    shift
-    if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $check_what"; fi
-}
+. "$(dirname "$0")/checks.sh"
 
 out=$(mktemp) err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
@@ -83,5 +78,4 @@ check "man finds console-course(1) with PREFIX/bin on PATH" \
     found console-course "$prefix/share/man/man1/console-course.1"
 check "man finds rpn-eval(1) with PREFIX/bin on PATH" found rpn-eval "$prefix/share/man/man1/rpn-eval.1"
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_done

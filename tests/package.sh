@@ -24,16 +24,11 @@ if ! env -u DESTDIR "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$dir
     exit 1
 fi
 
-passed=0 failed=0
-check() { # check WHAT CONDITION...
-    check_what=$1
-    shift
-    if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $check_what"; fi
-}
+. "$(dirname "$0")/checks.sh"
 
 count=$(find "$dir" -maxdepth 1 -name '*.deb' | wc -l)
 check "cpack made one package" [ "$count" -eq 1 ]
-[ "$count" -eq 1 ] || { echo "$passed passed, $failed failed"; exit 1; }
+[ "$count" -eq 1 ] || { checks_done; exit 1; }
 deb=$(find "$dir" -maxdepth 1 -name '*.deb')
 arch=$(dpkg --print-architecture 2>/dev/null || echo unknown)
 
@@ -83,5 +78,4 @@ for name in "$@"; do
         cmp -s "$root/usr/share/man/man1/$name.1" "$src/programs/$name/$name.1"
 done
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_done

@@ -19,18 +19,13 @@ if ! env -u DESTDIR "$cpack" -G ZIP --config "$build/CPackConfig.cmake" -B "$dir
     exit 1
 fi
 
-passed=0 failed=0
-check() { # check WHAT CONDITION...
-    check_what=$1
-    shift
-    if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $check_what"; fi
-}
+. "$(dirname "$0")/../checks.sh"
 
 top=console-course-$version-win64
 zip=$dir/$top.zip
 check "cpack made $top.zip and nothing else" \
     [ "$(find "$dir" -maxdepth 1 -name '*.zip')" = "$zip" ]
-[ -f "$zip" ] || { echo "$passed passed, $failed failed"; exit 1; }
+[ -f "$zip" ] || { checks_done; exit 1; }
 mkdir "$dir/unpacked"
 (cd "$dir/unpacked" && "$cmake" -E tar xf "$zip")
 
@@ -68,5 +63,4 @@ for name in "$@"; do
         [ "$dlls" = "kernel32.dll msvcrt.dll " ]
 done
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_done
