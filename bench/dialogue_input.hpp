@@ -102,13 +102,20 @@ inline std::string number_triangle_input() { return ""; }
 // The input for a program by its name; false when there is none.
 inline bool input_for(std::string_view name, std::string& text)
 {
-    if (name == "fibonacci") text = fibonacci_input();
-    else if (name == "ring-queue") text = ring_queue_input();
-    else if (name == "travel-distance") text = travel_distance_input();
-    else if (name == "matrix-product") text = matrix_product_input();
-    else if (name == "number-triangle") text = number_triangle_input();
-    else if (name == "ode-solver") text = ode_solver_input();
-    else return false;
+    if (name == "fibonacci")
+        text = fibonacci_input();
+    else if (name == "ring-queue")
+        text = ring_queue_input();
+    else if (name == "travel-distance")
+        text = travel_distance_input();
+    else if (name == "matrix-product")
+        text = matrix_product_input();
+    else if (name == "number-triangle")
+        text = number_triangle_input();
+    else if (name == "ode-solver")
+        text = ode_solver_input();
+    else
+        return false;
     return true;
 }
 

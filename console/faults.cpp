@@ -72,7 +72,9 @@ Report named() { return Report() << program_name << ": "; }
     flush_committed();
     Report report;
     report << "Floating point error: "
-           << (kind == FpKind::domain ? "Domain." : kind == FpKind::divide_by_zero ? "Divide by 0." : "Overflow.");
+           << (kind == FpKind::domain           ? "Domain."
+               : kind == FpKind::divide_by_zero ? "Divide by 0."
+                                                : "Overflow.");
     report.write_line();
     platform::exit_now(1);
 }

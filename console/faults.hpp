@@ -40,7 +40,7 @@ void math_report(const char* function, const char* kind);
 
 // The program's own errors, written as fail writes them, all output first.
 [[noreturn]] void fail_not_a_number(const char* text, std::size_t n); // "not a number: TEXT"
-[[noreturn]] void fail_end_of_input();                               // "unexpected end of input"
+[[noreturn]] void fail_end_of_input();                                // "unexpected end of input"
 [[noreturn]] void fail_word_too_long(int longest); // "word longer than LONGEST characters"
 [[noreturn]] void fail_read(int error);            // "read error: REASON"
 

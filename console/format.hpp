@@ -40,7 +40,8 @@ void read_format_takes_conversions_only();
 
 // The argument a conversion letter takes: %d an Integer, %f a Real, %c a Character, %s a Text
 // buffer. Checks it against the next argument and counts it.
-consteval void check_conversion(char letter, const Kind* kinds, std::size_t count, std::size_t& used)
+consteval void check_conversion(char letter, const Kind* kinds, std::size_t count,
+                                std::size_t& used)
 {
     Kind k = Kind::integer;
     switch (letter) {

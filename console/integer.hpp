@@ -25,14 +25,14 @@ public:
     // convert; a long, an unsigned, a short, a bool or an enum matches no constructor, so that
     // none of them is cut to 16 bits unseen.
     template <std::same_as<int> T>
-    constexpr Integer(T v) : v_(wrap(v)) {}
+    constexpr Integer(T v) : v_(wrap(v))
+    {}
 
     // A Character used as an Integer is sign-extended (codes 128 to 255 become -128 to -1),
     // whatever the signedness of the host's char.
     template <std::same_as<char> T>
     constexpr Integer(T c) : v_(static_cast<signed char>(c))
-    {
-    }
+    {}
 
     // Real to Integer, only when written out: truncate to 64 bits, keep the low 16 (40000.7
     // gives -25536). A value too large for 64 bits, or a NaN, is the "Domain" fault. Only a

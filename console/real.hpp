@@ -26,8 +26,10 @@ namespace detail {
 #if CONSOLE_SOFT_EXTENDED
 using extended_raw = SoftExtended;
 #else
-static_assert(std::numeric_limits<long double>::digits == 64 && std::numeric_limits<long double>::max_exponent == 16384,
-              "this compiler's long double is not the x87 format: configure with CONSOLE_SOFT_EXTENDED=ON");
+static_assert(
+    std::numeric_limits<long double>::digits == 64 &&
+        std::numeric_limits<long double>::max_exponent == 16384,
+    "this compiler's long double is not the x87 format: configure with CONSOLE_SOFT_EXTENDED=ON");
 using extended_raw = long double;
 #endif
 
@@ -148,7 +150,8 @@ namespace detail {
 
 // An operation of the software type: its short path, whose results are normal numbers and so
 // never a fault, else its general path with the result checked.
-template <bool (*Short)(extended_raw, extended_raw, extended_raw&), extended_raw (*General)(extended_raw, extended_raw)>
+template <bool (*Short)(extended_raw, extended_raw, extended_raw&),
+          extended_raw (*General)(extended_raw, extended_raw)>
 [[gnu::always_inline]] constexpr Extended soft_operation(Extended a, Extended b)
 {
     if (extended_raw r; Short(a.raw(), b.raw(), r)) return Extended::from_raw(r);
@@ -161,17 +164,20 @@ template <bool (*Short)(extended_raw, extended_raw, extended_raw&), extended_raw
 
 [[gnu::always_inline]] constexpr Extended operator+(Extended a, Extended b)
 {
-    return detail::soft_operation<detail::extended_raw::try_add, detail::extended_raw::general_add>(a, b);
+    return detail::soft_operation<detail::extended_raw::try_add, detail::extended_raw::general_add>(
+        a, b);
 }
 
 [[gnu::always_inline]] constexpr Extended operator-(Extended a, Extended b)
 {
-    return detail::soft_operation<detail::extended_raw::try_subtract, detail::extended_raw::general_subtract>(a, b);
+    return detail::soft_operation<detail::extended_raw::try_subtract,
+                                  detail::extended_raw::general_subtract>(a, b);
 }
 
 [[gnu::always_inline]] constexpr Extended operator*(Extended a, Extended b)
 {
-    return detail::soft_operation<detail::extended_raw::try_multiply, detail::extended_raw::general_multiply>(a, b);
+    return detail::soft_operation<detail::extended_raw::try_multiply,
+                                  detail::extended_raw::general_multiply>(a, b);
 }
 
 // A zero divisor is "Divide by 0" under any dividend that is not zero or a NaN, an infinite one
@@ -182,7 +188,8 @@ template <bool (*Short)(extended_raw, extended_raw, extended_raw&), extended_raw
     using detail::extended_raw;
     if (extended_raw r; extended_raw::try_divide(a.raw(), b.raw(), r)) return Extended::from_raw(r);
     if (b.raw().is_zero() && !detail::is_nan(a.raw())) {
-        detail::fp_fault(a.raw().is_zero() ? detail::FpKind::domain : detail::FpKind::divide_by_zero);
+        detail::fp_fault(a.raw().is_zero() ? detail::FpKind::domain
+                                           : detail::FpKind::divide_by_zero);
     }
     extended_raw r = extended_raw::general_divide(a.raw(), b.raw());
     detail::check(r, a.raw(), b.raw());
@@ -230,8 +237,14 @@ constexpr Extended operator-(Extended a) { return Extended::from_raw(-a.raw()); 
 constexpr bool operator==(Extended a, Extended b) { return a.raw() == b.raw(); }
 constexpr bool operator<(Extended a, Extended b) { return detail::is_less(a.raw(), b.raw()); }
 constexpr bool operator>(Extended a, Extended b) { return detail::is_less(b.raw(), a.raw()); }
-constexpr bool operator<=(Extended a, Extended b) { return detail::is_less_equal(a.raw(), b.raw()); }
-constexpr bool operator>=(Extended a, Extended b) { return detail::is_less_equal(b.raw(), a.raw()); }
+constexpr bool operator<=(Extended a, Extended b)
+{
+    return detail::is_less_equal(a.raw(), b.raw());
+}
+constexpr bool operator>=(Extended a, Extended b)
+{
+    return detail::is_less_equal(b.raw(), a.raw());
+}
 constexpr std::partial_ordering operator<=>(Extended a, Extended b)
 {
     if (a < b) return std::partial_ordering::less;
@@ -270,7 +283,7 @@ long long truncate_to_64(Extended e);
 // count (converted exactly).
 template <class T>
 concept real_source = std::same_as<T, Extended> || std::same_as<T, double> ||
-                      std::same_as<T, Integer> || std::same_as<T, int>;
+    std::same_as<T, Integer> || std::same_as<T, int>;
 
 // A Real variable or array element: IEEE single precision. Storing anything into it (a double
 // constant, an Integer, an extended expression) rounds once, here, and checks the store's fault.
@@ -280,8 +293,7 @@ public:
 
     template <real_source T>
     constexpr Real(T x) : v_(detail::round_to_real(Extended(x)))
-    {
-    }
+    {}
 
     template <real_source T>
     constexpr Real& operator=(T x)
@@ -308,8 +320,6 @@ constexpr Extended::Extended(Real r) : v_(r.value()) {}
 
 template <class T>
     requires std::same_as<T, Extended> || std::same_as<T, Real>
-inline Integer::Integer(T x) : Integer(wrap_low16(detail::truncate_to_64(x)))
-{
-}
+inline Integer::Integer(T x) : Integer(wrap_low16(detail::truncate_to_64(x))) {}
 
 } // namespace console

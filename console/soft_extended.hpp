@@ -56,7 +56,8 @@ constexpr void raise(unsigned flags)
 // last through memory.
 constexpr void raise_if(bool condition, unsigned flags)
 {
-    if (!std::is_constant_evaluated() && condition && (soft_flags & flags) != flags) soft_flags |= flags;
+    if (!std::is_constant_evaluated() && condition && (soft_flags & flags) != flags)
+        soft_flags |= flags;
 }
 
 constexpr int bias = 16383;
@@ -189,8 +190,7 @@ public:
     // every other arithmetic type still converts by way of double alone.
     template <std::same_as<float> F>
     CONSOLE_SOFT_EXTENDED_INLINE constexpr SoftExtended(F f) : SoftExtended(from_float(f))
-    {
-    }
+    {}
     constexpr explicit SoftExtended(int i) : SoftExtended(from_int64(i)) {}
 
     static constexpr SoftExtended from_bits(std::uint16_t sign_exponent, std::uint64_t significand)
@@ -208,7 +208,8 @@ public:
         bool neg = v < 0;
         std::uint64_t m = neg ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
         int lz = std::countl_zero(m);
-        return from_bits(static_cast<std::uint16_t>((neg ? 0x8000 : 0) | (63 - lz + soft::bias)), m << lz);
+        return from_bits(static_cast<std::uint16_t>((neg ? 0x8000 : 0) | (63 - lz + soft::bias)),
+                         m << lz);
     }
 
     CONSOLE_SOFT_EXTENDED_INLINE static constexpr SoftExtended from_double(double d)
@@ -216,8 +217,10 @@ public:
         auto bits = std::bit_cast<std::uint64_t>(d);
         auto sign = static_cast<std::uint16_t>((bits >> 48) & 0x8000);
         int e = static_cast<int>((bits >> 52) & 0x7ff);
-        if (static_cast<unsigned>(e - 1) < 0x7fe) { // normal: the exponent rebiased, the integer bit made explicit
-            return from_bits(static_cast<std::uint16_t>(sign | (e - 1023 + soft::bias)), soft::integer_bit | (bits << 11))
+        if (static_cast<unsigned>(e - 1) <
+            0x7fe) { // normal: the exponent rebiased, the integer bit made explicit
+            return from_bits(static_cast<std::uint16_t>(sign | (e - 1023 + soft::bias)),
+                             soft::integer_bit | (bits << 11))
                 .known_normal();
         }
         // A constant (a zero to compare with, mostly) is converted where it is used, and so
@@ -249,7 +252,8 @@ public:
         if (e == 0) {
             if (f == 0) return from_bits(sign, 0);
             int lz = std::countl_zero(f);
-            return from_bits(static_cast<std::uint16_t>(sign | (63 - lz - 1074 + soft::bias)), f << lz);
+            return from_bits(static_cast<std::uint16_t>(sign | (63 - lz - 1074 + soft::bias)),
+                             f << lz);
         }
         return from_bits(static_cast<std::uint16_t>(sign | (e - 1023 + soft::bias)),
                          soft::integer_bit | (f << 11));
@@ -272,7 +276,8 @@ public:
     {
         auto sign = static_cast<std::uint16_t>((bits >> 16) & 0x8000);
         int e = static_cast<int>((bits >> 23) & 0xff);
-        if (e == 0xff && (bits & 0x7fffff) != 0) { // a NaN keeps its payload; a signaling one is made quiet
+        if (e == 0xff &&
+            (bits & 0x7fffff) != 0) { // a NaN keeps its payload; a signaling one is made quiet
             std::uint64_t sig = soft::integer_bit | (std::uint64_t{bits} << 40);
             if ((sig & soft::quiet_bit) == 0) {
                 soft::raise(soft_flag::invalid);
@@ -280,7 +285,8 @@ public:
             }
             return from_bits(sign | 0x7fff, sig);
         }
-        return from_unusual_double(std::bit_cast<std::uint64_t>(static_cast<double>(std::bit_cast<float>(bits))));
+        return from_unusual_double(
+            std::bit_cast<std::uint64_t>(static_cast<double>(std::bit_cast<float>(bits))));
     }
 
     constexpr std::uint16_t sign_exponent() const { return static_cast<std::uint16_t>(se_); }
@@ -303,22 +309,26 @@ public:
     // value through long double.
     operator long double() const;
 
-    CONSOLE_SOFT_EXTENDED_INLINE friend constexpr SoftExtended operator+(SoftExtended a, SoftExtended b)
+    CONSOLE_SOFT_EXTENDED_INLINE friend constexpr SoftExtended operator+(SoftExtended a,
+                                                                         SoftExtended b)
     {
         if (SoftExtended r; try_add(a, b, r)) return r;
         return general_add(a, b);
     }
-    CONSOLE_SOFT_EXTENDED_INLINE friend constexpr SoftExtended operator-(SoftExtended a, SoftExtended b)
+    CONSOLE_SOFT_EXTENDED_INLINE friend constexpr SoftExtended operator-(SoftExtended a,
+                                                                         SoftExtended b)
     {
         if (SoftExtended r; try_subtract(a, b, r)) return r;
         return general_subtract(a, b);
     }
-    CONSOLE_SOFT_EXTENDED_INLINE friend constexpr SoftExtended operator*(SoftExtended a, SoftExtended b)
+    CONSOLE_SOFT_EXTENDED_INLINE friend constexpr SoftExtended operator*(SoftExtended a,
+                                                                         SoftExtended b)
     {
         if (SoftExtended r; try_multiply(a, b, r)) return r;
         return general_multiply(a, b);
     }
-    CONSOLE_SOFT_EXTENDED_INLINE friend constexpr SoftExtended operator/(SoftExtended a, SoftExtended b)
+    CONSOLE_SOFT_EXTENDED_INLINE friend constexpr SoftExtended operator/(SoftExtended a,
+                                                                         SoftExtended b)
     {
         if (SoftExtended r; try_divide(a, b, r)) return r;
         return general_divide(a, b);
@@ -328,8 +338,9 @@ public:
     // the short path, true with the result in r when operands and result are normal numbers
     // (nothing raised but inexact), false with nothing raised otherwise; and the general path,
     // which gives every result.
-    CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool try_add([[maybe_unused]] SoftExtended a, [[maybe_unused]] SoftExtended b,
-                                                                   [[maybe_unused]] SoftExtended& r)
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool try_add([[maybe_unused]] SoftExtended a,
+                                                               [[maybe_unused]] SoftExtended b,
+                                                               [[maybe_unused]] SoftExtended& r)
     {
 #if CONSOLE_SOFT_EXTENDED_WIDE
         return short_add(a, b, 0, r);
@@ -337,8 +348,9 @@ public:
         return false;
 #endif
     }
-    CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool try_subtract([[maybe_unused]] SoftExtended a, [[maybe_unused]] SoftExtended b,
-                                                                   [[maybe_unused]] SoftExtended& r)
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool
+    try_subtract([[maybe_unused]] SoftExtended a, [[maybe_unused]] SoftExtended b,
+                 [[maybe_unused]] SoftExtended& r)
     {
 #if CONSOLE_SOFT_EXTENDED_WIDE
         return short_add(a, b, 0x8000, r);
@@ -346,8 +358,9 @@ public:
         return false;
 #endif
     }
-    CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool try_multiply([[maybe_unused]] SoftExtended a, [[maybe_unused]] SoftExtended b,
-                                                                   [[maybe_unused]] SoftExtended& r)
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool
+    try_multiply([[maybe_unused]] SoftExtended a, [[maybe_unused]] SoftExtended b,
+                 [[maybe_unused]] SoftExtended& r)
     {
 #if CONSOLE_SOFT_EXTENDED_WIDE
         return short_multiply(a, b, r);
@@ -355,8 +368,9 @@ public:
         return false;
 #endif
     }
-    CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool try_divide([[maybe_unused]] SoftExtended a, [[maybe_unused]] SoftExtended b,
-                                                                   [[maybe_unused]] SoftExtended& r)
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool try_divide([[maybe_unused]] SoftExtended a,
+                                                                  [[maybe_unused]] SoftExtended b,
+                                                                  [[maybe_unused]] SoftExtended& r)
     {
 #if CONSOLE_SOFT_EXTENDED_WIDE
         return short_divide(a, b, r);
@@ -393,12 +407,16 @@ public:
     {
         return compare(a, b) == std::partial_ordering::equivalent;
     }
-    CONSOLE_SOFT_EXTENDED_INLINE friend constexpr std::partial_ordering operator<=>(SoftExtended a, SoftExtended b)
+    CONSOLE_SOFT_EXTENDED_INLINE friend constexpr std::partial_ordering operator<=>(SoftExtended a,
+                                                                                    SoftExtended b)
     {
         return compare(a, b);
     }
     // Against an int, converted exactly (so x == 0 is a test for zero).
-    friend constexpr bool operator==(SoftExtended a, int b) { return b == 0 ? a.is_zero() : a == SoftExtended(b); }
+    friend constexpr bool operator==(SoftExtended a, int b)
+    {
+        return b == 0 ? a.is_zero() : a == SoftExtended(b);
+    }
 
     // Truncated toward zero. Out of range, infinite or NaN: the integer indefinite (-2^63)
     // with invalid raised, and `invalid` set.
@@ -425,8 +443,14 @@ private:
     constexpr Parts parts() const { return soft::unpack(sign_exponent(), sig_); }
 
     // The default NaN that an invalid operation without NaN operands gives.
-    static constexpr SoftExtended indefinite() { return from_bits(0xffff, soft::integer_bit | soft::quiet_bit); }
-    static constexpr SoftExtended infinity(bool sign) { return from_bits(sign ? 0xffff : 0x7fff, soft::integer_bit); }
+    static constexpr SoftExtended indefinite()
+    {
+        return from_bits(0xffff, soft::integer_bit | soft::quiet_bit);
+    }
+    static constexpr SoftExtended infinity(bool sign)
+    {
+        return from_bits(sign ? 0xffff : 0x7fff, soft::integer_bit);
+    }
     static constexpr SoftExtended zero(bool sign) { return from_bits(sign ? 0x8000 : 0, 0); }
 
     static constexpr SoftExtended pack(bool sign, soft::Rounded r)
@@ -453,7 +477,8 @@ private:
             return indefinite();
         }
         bool a_nan = pa.kind == Kind::nan, b_nan = pb.kind == Kind::nan;
-        if ((a_nan && (a.sig_ & soft::quiet_bit) == 0) || (b_nan && (b.sig_ & soft::quiet_bit) == 0)) {
+        if ((a_nan && (a.sig_ & soft::quiet_bit) == 0) ||
+            (b_nan && (b.sig_ & soft::quiet_bit) == 0)) {
             soft::raise(soft_flag::invalid);
         }
         SoftExtended r = a;
@@ -468,7 +493,8 @@ private:
     static constexpr SoftExtended product(SoftExtended a, SoftExtended b);
     static constexpr SoftExtended quotient(SoftExtended a, SoftExtended b);
     static constexpr std::partial_ordering general_compare(SoftExtended a, SoftExtended b);
-    [[gnu::noinline]] static constexpr std::partial_ordering compare_slowly(SoftExtended a, SoftExtended b)
+    [[gnu::noinline]] static constexpr std::partial_ordering compare_slowly(SoftExtended a,
+                                                                            SoftExtended b)
     {
         return general_compare(a, b);
     }
@@ -489,7 +515,8 @@ private:
     // Rounds hi:lo (hi's top bit set) at biased exponent e to 64 bits, to nearest even, into r.
     // False, with nothing raised, when the result is not a normal number: the general path then
     // sees to the overflow or the denormal.
-    CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool round_normal(unsigned sign, int e, std::uint64_t hi, std::uint64_t lo, SoftExtended& r)
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool
+    round_normal(unsigned sign, int e, std::uint64_t hi, std::uint64_t lo, SoftExtended& r)
     {
         if (static_cast<unsigned>(e - 1) >= 0x7ffe) return false;
         // Up when lo is above one half, or at one half and hi odd: when lo plus one half less
@@ -501,17 +528,20 @@ private:
             if (++e == 0x7fff) return false;
         }
         soft::raise_if(lo != 0, soft_flag::inexact);
-        r = from_bits(static_cast<std::uint16_t>(sign | static_cast<unsigned>(e)), m).known_normal();
+        r = from_bits(static_cast<std::uint16_t>(sign | static_cast<unsigned>(e)), m)
+                .known_normal();
         return true;
     }
 
     // a + b, or a - b when negate_b is the sign bit.
-    CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool short_add(SoftExtended a, SoftExtended b, unsigned negate_b, SoftExtended& r)
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool short_add(SoftExtended a, SoftExtended b,
+                                                                 unsigned negate_b, SoftExtended& r)
     {
         if (!both_normal(a, b)) return false;
         unsigned sa = a.se_, sb = b.se_ ^ negate_b;
         // x is the operand of the larger magnitude, y the other.
-        bool swap = (sa & 0x7fff) < (sb & 0x7fff) || ((sa & 0x7fff) == (sb & 0x7fff) && a.sig_ < b.sig_);
+        bool swap =
+            (sa & 0x7fff) < (sb & 0x7fff) || ((sa & 0x7fff) == (sb & 0x7fff) && a.sig_ < b.sig_);
         unsigned sx = swap ? sb : sa, sy = swap ? sa : sb;
         std::uint64_t mx = swap ? b.sig_ : a.sig_, my = swap ? a.sig_ : b.sig_;
         int ex = static_cast<int>(sx & 0x7fff), d = ex - static_cast<int>(sy & 0x7fff);
@@ -555,23 +585,30 @@ private:
 
     // x * 2^n for a normal x, into r with the sign of x times the sign in the sign bit of
     // sign_from; false when the result is not normal.
-    CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool scale(SoftExtended x, int n, unsigned sign_from, SoftExtended& r)
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool scale(SoftExtended x, int n,
+                                                             unsigned sign_from, SoftExtended& r)
     {
         int e = static_cast<int>(x.se_ & 0x7fff) + n;
         if (static_cast<unsigned>(e - 1) >= 0x7ffe) return false;
-        r = from_bits(static_cast<std::uint16_t>(((x.se_ ^ sign_from) & 0x8000u) | static_cast<unsigned>(e)), x.sig_)
+        r = from_bits(static_cast<std::uint16_t>(((x.se_ ^ sign_from) & 0x8000u) |
+                                                 static_cast<unsigned>(e)),
+                      x.sig_)
                 .known_normal();
         return true;
     }
 
-    CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool short_multiply(SoftExtended a, SoftExtended b, SoftExtended& r)
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool
+    short_multiply(SoftExtended a, SoftExtended b, SoftExtended& r)
     {
         if (!both_normal(a, b)) return false;
-        if (is_constant_power_of_two(b)) return scale(a, static_cast<int>(b.se_ & 0x7fff) - soft::bias, b.se_, r);
-        if (is_constant_power_of_two(a)) return scale(b, static_cast<int>(a.se_ & 0x7fff) - soft::bias, a.se_, r);
+        if (is_constant_power_of_two(b))
+            return scale(a, static_cast<int>(b.se_ & 0x7fff) - soft::bias, b.se_, r);
+        if (is_constant_power_of_two(a))
+            return scale(b, static_cast<int>(a.se_ & 0x7fff) - soft::bias, a.se_, r);
         u128 p = u128{a.sig_} * b.sig_; // from 2^126 up to 2^128
         auto hi = static_cast<std::uint64_t>(p >> 64), lo = static_cast<std::uint64_t>(p);
-        int e = static_cast<int>(a.se_ & 0x7fff) + static_cast<int>(b.se_ & 0x7fff) - soft::bias + 1;
+        int e =
+            static_cast<int>(a.se_ & 0x7fff) + static_cast<int>(b.se_ & 0x7fff) - soft::bias + 1;
         unsigned shift = static_cast<unsigned>(~hi >> 63); // 1 when the top bit is clear
         hi = (hi << shift) | ((lo >> 63) & shift);
         lo <<= shift;
@@ -580,7 +617,8 @@ private:
     }
 
     // u1:u0 / v for a v with its top bit set and u1 < v.
-    CONSOLE_SOFT_EXTENDED_INLINE static constexpr std::uint64_t divide_128(std::uint64_t u1, std::uint64_t u0, std::uint64_t v, std::uint64_t& rem)
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr std::uint64_t
+    divide_128(std::uint64_t u1, std::uint64_t u0, std::uint64_t v, std::uint64_t& rem)
     {
 #if defined(__x86_64__)
         if (!std::is_constant_evaluated()) {
@@ -593,26 +631,33 @@ private:
         return divide(u1, u0, v, rem);
     }
 
-    CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool short_divide(SoftExtended a, SoftExtended b, SoftExtended& r)
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr bool short_divide(SoftExtended a, SoftExtended b,
+                                                                    SoftExtended& r)
     {
         if (!both_normal(a, b)) return false;
-        if (is_constant_power_of_two(b)) return scale(a, soft::bias - static_cast<int>(b.se_ & 0x7fff), b.se_, r);
+        if (is_constant_power_of_two(b))
+            return scale(a, soft::bias - static_cast<int>(b.se_ & 0x7fff), b.se_, r);
         // As the general path: 64 quotient bits from the leading one, the remainder telling
         // whether the rest is below, at or above one half.
         std::uint64_t ma = a.sig_, mb = b.sig_;
         unsigned larger = ma >= mb;
-        int e = static_cast<int>(a.se_ & 0x7fff) - static_cast<int>(b.se_ & 0x7fff) + soft::bias - 1 +
-                static_cast<int>(larger);
+        int e = static_cast<int>(a.se_ & 0x7fff) - static_cast<int>(b.se_ & 0x7fff) + soft::bias -
+                1 + static_cast<int>(larger);
         std::uint64_t rem;
-        std::uint64_t q = divide_128(ma >> larger, (ma << 63) & (0 - std::uint64_t{larger}), mb, rem);
+        std::uint64_t q =
+            divide_128(ma >> larger, (ma << 63) & (0 - std::uint64_t{larger}), mb, rem);
         std::uint64_t rest = mb - rem;
-        std::uint64_t lo = rem == 0 ? 0 : rem > rest ? soft::integer_bit | 1 : rem == rest ? soft::integer_bit : 1;
+        std::uint64_t lo = rem == 0      ? 0
+                           : rem > rest  ? soft::integer_bit | 1
+                           : rem == rest ? soft::integer_bit
+                                         : 1;
         return round_normal((a.se_ ^ b.se_) & 0x8000u, e, q, lo, r);
     }
 #endif
 
     // 64 x 64 -> 128 bits.
-    static constexpr void multiply(std::uint64_t a, std::uint64_t b, std::uint64_t& hi, std::uint64_t& lo)
+    static constexpr void multiply(std::uint64_t a, std::uint64_t b, std::uint64_t& hi,
+                                   std::uint64_t& lo)
     {
         std::uint64_t a0 = a & 0xffffffff, a1 = a >> 32, b0 = b & 0xffffffff, b1 = b >> 32;
         std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
@@ -623,7 +668,8 @@ private:
 
     // u1:u0 / v for a v with its top bit set and u1 < v: the 64-bit quotient and the remainder,
     // in two steps of 32 quotient bits each.
-    static constexpr std::uint64_t divide(std::uint64_t u1, std::uint64_t u0, std::uint64_t v, std::uint64_t& rem)
+    static constexpr std::uint64_t divide(std::uint64_t u1, std::uint64_t u0, std::uint64_t v,
+                                          std::uint64_t& rem)
     {
         constexpr std::uint64_t b = std::uint64_t{1} << 32;
         std::uint64_t vn1 = v >> 32, vn0 = v & 0xffffffff;
@@ -646,7 +692,8 @@ private:
         return (q1 << 32) + q0;
     }
 
-    CONSOLE_SOFT_EXTENDED_INLINE static constexpr std::partial_ordering compare(SoftExtended a, SoftExtended b);
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr std::partial_ordering compare(SoftExtended a,
+                                                                                SoftExtended b);
 
     // The bits of the IEEE format with P significant bits and an exponent of W_BITS - P bits
     // (W_BITS being 32 or 64), rounded to nearest even.
@@ -813,17 +860,20 @@ constexpr std::partial_ordering SoftExtended::general_compare(SoftExtended a, So
     // Zeros are equal whatever their signs.
     if (x.kind == Kind::zero) x.sign = false;
     if (y.kind == Kind::zero) y.sign = false;
-    if (x.sign != y.sign) return x.sign ? std::partial_ordering::less : std::partial_ordering::greater;
+    if (x.sign != y.sign)
+        return x.sign ? std::partial_ordering::less : std::partial_ordering::greater;
     auto rank = [](Kind k) { return k == Kind::zero ? 0 : k == Kind::finite ? 1 : 2; };
     std::partial_ordering m = std::partial_ordering::equivalent;
     if (rank(x.kind) != rank(y.kind)) {
-        m = rank(x.kind) < rank(y.kind) ? std::partial_ordering::less : std::partial_ordering::greater;
+        m = rank(x.kind) < rank(y.kind) ? std::partial_ordering::less
+                                        : std::partial_ordering::greater;
     } else if (x.kind == Kind::finite && (x.exp != y.exp || x.sig != y.sig)) {
         bool smaller = x.exp < y.exp || (x.exp == y.exp && x.sig < y.sig);
         m = smaller ? std::partial_ordering::less : std::partial_ordering::greater;
     }
     if (x.sign && m != std::partial_ordering::equivalent) {
-        m = m == std::partial_ordering::less ? std::partial_ordering::greater : std::partial_ordering::less;
+        m = m == std::partial_ordering::less ? std::partial_ordering::greater
+                                             : std::partial_ordering::less;
     }
     return m;
 }
@@ -840,19 +890,14 @@ constexpr std::uint64_t SoftExtended::to_binary() const
     Parts x = parts();
     std::uint64_t sign = x.sign ? sign_bit : 0;
     switch (x.kind) {
-    case Kind::unsupported:
-        soft::raise(soft_flag::invalid);
-        return sign_bit | exp_all | quiet;
+    case Kind::unsupported: soft::raise(soft_flag::invalid); return sign_bit | exp_all | quiet;
     case Kind::nan:
         // The payload keeps its leading bits; a signaling NaN is made quiet.
         if ((sig_ & soft::quiet_bit) == 0) soft::raise(soft_flag::invalid);
         return sign | exp_all | quiet | ((sig_ >> (64 - P)) & frac_mask);
-    case Kind::infinity:
-        return sign | exp_all;
-    case Kind::zero:
-        return sign;
-    case Kind::finite:
-        break;
+    case Kind::infinity: return sign | exp_all;
+    case Kind::zero: return sign;
+    case Kind::finite: break;
     }
     soft::Rounded r = soft::round_to<P, E_MIN, E_MAX>(x.exp, x.sig, 0);
     if (r.exp > E_MAX) return sign | exp_all;
@@ -877,7 +922,8 @@ constexpr SoftExtended::operator float() const
         // Up when the rest is above one half, or at one half under an odd last bit: when rest plus
         // that bit plus one half less one reaches bit 40.
         std::uint64_t up = (rest + ((sig_ >> 40) & 1) + ((std::uint64_t{1} << 39) - 1)) >> 40;
-        auto bits = static_cast<std::uint32_t>((static_cast<std::uint64_t>(e - 1) << 23) + (sig_ >> 40) + up);
+        auto bits = static_cast<std::uint32_t>((static_cast<std::uint64_t>(e - 1) << 23) +
+                                               (sig_ >> 40) + up);
         if (bits < 0x7f800000) { // not rounded up to infinity
             soft::raise_if(rest != 0, soft_flag::inexact);
             return std::bit_cast<float>(bits | (static_cast<std::uint32_t>(se_ & 0x8000) << 16));
@@ -903,7 +949,8 @@ constexpr long long truncate_to_int64(SoftExtended x, bool& invalid)
             auto v = static_cast<long long>(whole);
             return p.sign ? -v : v;
         }
-        if (p.exp == 63 && p.sign && p.sig == soft::integer_bit) return std::numeric_limits<long long>::min();
+        if (p.exp == 63 && p.sign && p.sig == soft::integer_bit)
+            return std::numeric_limits<long long>::min();
     }
     invalid = true;
     soft::raise(soft_flag::invalid);

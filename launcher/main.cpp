@@ -40,10 +40,11 @@ Path path_of(const Program& program)
     char folder[PATH_MAX];
     if (!platform::own_folder(folder, sizeof folder)) std::strcpy(folder, ".");
     Path path;
-    std::snprintf(path.text, sizeof path.text, "%s/%s/%s%s", folder, programs_from_bin, program.name,
-                  platform::program_suffix);
+    std::snprintf(path.text, sizeof path.text, "%s/%s/%s%s", folder, programs_from_bin,
+                  program.name, platform::program_suffix);
     if (!platform::can_run(path.text))
-        std::snprintf(path.text, sizeof path.text, "%s/%s%s", folder, program.name, platform::program_suffix);
+        std::snprintf(path.text, sizeof path.text, "%s/%s%s", folder, program.name,
+                      platform::program_suffix);
     return path;
 }
 
@@ -181,15 +182,17 @@ int main(int argc, char** argv)
         return 0;
     }
     if (first[0] == '-') {
-        std::fprintf(stderr, "console-course: unknown option %s (console-course --help shows the usage)\n",
+        std::fprintf(stderr,
+                     "console-course: unknown option %s (console-course --help shows the usage)\n",
                      first);
         return 2;
     }
     const Program* program = find(first);
     if (!program) {
-        std::fprintf(stderr,
-                     "console-course: there is no program named %s (console-course --list lists them)\n",
-                     first);
+        std::fprintf(
+            stderr,
+            "console-course: there is no program named %s (console-course --list lists them)\n",
+            first);
         return 2;
     }
     Path path = path_of(*program);

@@ -32,9 +32,9 @@ void run_in_place(const char* path, char* const argv[]);
 
 // How a program run by run_and_wait ended.
 struct Ending {
-    bool started = false;  // false: it could not be run, and error says why
+    bool started = false; // false: it could not be run, and error says why
     bool signalled = false;
-    int status = 0;        // the exit status, or the signal that ended it
+    int status = 0; // the exit status, or the signal that ended it
     int error = 0;
 };
 

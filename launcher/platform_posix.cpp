@@ -30,26 +30,18 @@ const char manuals[] = "Each program has a manual page (man NAME); man console-c
 
 const int menu_width = 80;
 
-bool can_run(const char* path)
-{
-    return access(path, X_OK) == 0;
-}
+bool can_run(const char* path) { return access(path, X_OK) == 0; }
 
-void run_in_place(const char* path, char* const argv[])
-{
-    execv(path, argv);
-}
+void run_in_place(const char* path, char* const argv[]) { execv(path, argv); }
 
-const char* signal_name(int signal)
-{
-    return strsignal(signal);
-}
+const char* signal_name(int signal) { return strsignal(signal); }
 
 Ending run_and_wait(const char* path, const char* name)
 {
     // Ctrl-C and Ctrl-\ reach the whole foreground group: while the program runs they are
     // the program's to act on, and the launcher, ignoring them, goes on with its menu.
-    struct sigaction ignore {}, old_int {}, old_quit {};
+    struct sigaction ignore {
+    }, old_int{}, old_quit{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGINT, &ignore, &old_int);
@@ -73,8 +65,7 @@ Ending run_and_wait(const char* path, const char* name)
         ending.error = error;
     } else {
         int status = 0;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
         ending.started = true;
         ending.signalled = WIFSIGNALED(status);
         ending.status = ending.signalled ? WTERMSIG(status) : WEXITSTATUS(status);

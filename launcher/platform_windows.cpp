@@ -105,7 +105,8 @@ bool start_and_wait(const char* path, char* const argv[], DWORD& code)
     PROCESS_INFORMATION process{};
     SetConsoleCtrlHandler(let_pass_to_program, TRUE);
     // The standard handles are inherited: the program reads and writes where the launcher does.
-    if (!CreateProcessA(path, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+    if (!CreateProcessA(path, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &process)) {
         errno = errno_of(GetLastError());
         SetConsoleCtrlHandler(let_pass_to_program, FALSE);
         return false;
@@ -123,9 +124,8 @@ bool start_and_wait(const char* path, char* const argv[], DWORD& code)
 
 const char program_suffix[] = ".exe";
 
-const char manuals[] =
-    "Each program has a manual, manual\\NAME.txt beside console-course.exe;\n"
-    "manual\\console-course.txt lists them.";
+const char manuals[] = "Each program has a manual, manual\\NAME.txt beside console-course.exe;\n"
+                       "manual\\console-course.txt lists them.";
 
 // A console window moves to the next line as soon as a character is written in its last
 // column, and a newline after it would then leave an empty line: in a window of 80 columns,
@@ -159,10 +159,7 @@ void run_in_place(const char* path, char* const argv[])
     ExitProcess(code);
 }
 
-const char* signal_name(int signal)
-{
-    return signal == SIGINT ? "Interrupt" : "Unknown signal";
-}
+const char* signal_name(int signal) { return signal == SIGINT ? "Interrupt" : "Unknown signal"; }
 
 // A program that Ctrl-C ended has the status Windows gives for it, shown as the interrupt that
 // it is.

@@ -52,10 +52,7 @@ PageExample example_of(const char* path)
     return example;
 }
 
-void write(const std::string& text)
-{
-    std::fwrite(text.data(), 1, text.size(), stdout);
-}
+void write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
 int usage()
 {
@@ -89,7 +86,8 @@ int check_quotes(const char* name, const char* page, char** tables, int count)
             ++failed;
         }
     }
-    std::printf("%s: %zu quoted texts, %d printed by none of the cases\n", page, quotes.size(), failed);
+    std::printf("%s: %zu quoted texts, %d printed by none of the cases\n", page, quotes.size(),
+                failed);
     return failed == 0 ? 0 : 1;
 }
 
@@ -206,18 +204,23 @@ int check_readme(const char* readme, const std::string& src)
             return 1;
         }
         const Entry& e = listed[next++];
-        if (heading != e.group) fail(number, e.name + " is listed under \"" + heading + "\", not \"" + e.group + "\"");
-        std::string first = lines_of(read_file((src + "/programs/" + e.name + "/main.cpp").c_str()))[0];
+        if (heading != e.group)
+            fail(number, e.name + " is listed under \"" + heading + "\", not \"" + e.group + "\"");
+        std::string first =
+            lines_of(read_file((src + "/programs/" + e.name + "/main.cpp").c_str()))[0];
         std::string summary = first.substr(std::min(first.size(), 5 + e.name.size()));
         if (entry.compare(end + 4, summary.size(), summary) != 0)
-            fail(number, e.name + "'s entry does not begin with its main.cpp's first line: " + summary);
+            fail(number,
+                 e.name + "'s entry does not begin with its main.cpp's first line: " + summary);
         std::vector<Case> cases = read_cases((src + "/programs/" + e.name + "/cases.txt").c_str());
         for (const PageQuote& q : markdown_quotes(entry.substr(end + 4), number)) {
             ++checked;
-            if (!printed(q, cases)) fail(number, e.name + " prints \"" + q.shown + "\" in none of its cases");
+            if (!printed(q, cases))
+                fail(number, e.name + " prints \"" + q.shown + "\" in none of its cases");
         }
     }
-    if (next != listed.size()) fail(static_cast<int>(k), "the list ends before " + listed[next].name);
+    if (next != listed.size())
+        fail(static_cast<int>(k), "the list ends before " + listed[next].name);
     std::printf("%s: %zu programs and %d quoted texts checked, %d failed\n", readme, listed.size(),
                 checked, failed);
     return failed == 0 ? 0 : 1;

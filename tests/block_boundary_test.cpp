@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "harness.hpp"
 #include "escaped.hpp"
+#include "harness.hpp"
 
 using namespace console;
 using console_test::Outcome;
@@ -62,9 +62,10 @@ void expect_outcome(const Outcome& got, const std::string& out, const std::strin
     std::size_t at = 0;
     while (at < got.out.size() && at < out.size() && got.out[at] == out[at]) ++at;
     std::size_t from = at > 40 ? at - 40 : 0;
-    ADD_FAILURE() << got.out.size() << " bytes of output, expected " << out.size() << "; the first difference at byte "
-                  << at << ":\n  got      ..." << test_support::escaped(got.out.substr(from, 80))
-                  << "\n  expected ..." << test_support::escaped(out.substr(from, 80));
+    ADD_FAILURE() << got.out.size() << " bytes of output, expected " << out.size()
+                  << "; the first difference at byte " << at << ":\n  got      ..."
+                  << test_support::escaped(got.out.substr(from, 80)) << "\n  expected ..."
+                  << test_support::escaped(out.substr(from, 80));
 }
 
 const std::string divide_error = "Divide error\r\n";
@@ -127,7 +128,8 @@ std::vector<int> sizes()
 {
     std::vector<int> v;
     for (int blocks : {1, 3}) {
-        for (int before = blocks * block - 12; before <= blocks * block + 2; ++before) v.push_back(before);
+        for (int before = blocks * block - 12; before <= blocks * block + 2; ++before)
+            v.push_back(before);
     }
     return v;
 }

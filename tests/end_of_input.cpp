@@ -128,7 +128,8 @@ TEST_P(EndOfInput, EveryCutInputEndsTheProgramInOneOfItsWays)
     }
     ASSERT_FALSE(runs.empty()) << "no case with an input to cut";
 
-    const double time_bound = std::getenv("CONSOLE_TEST_EMULATOR") ? emulated_time_bound : native_time_bound;
+    const double time_bound =
+        std::getenv("CONSOLE_TEST_EMULATOR") ? emulated_time_bound : native_time_bound;
     std::atomic<std::size_t> next{0};
     std::mutex report;
     auto work = [&] {
@@ -140,8 +141,9 @@ TEST_P(EndOfInput, EveryCutInputEndsTheProgramInOneOfItsWays)
             std::string wrong = judge(name, run_program(path, options));
             if (wrong.empty()) continue;
             std::lock_guard<std::mutex> lock(report);
-            ADD_FAILURE() << "case \"" << run.c->name << "\" (line " << run.c->line << "), input cut at byte "
-                          << run.cut << ": " << wrong << "\n  input: " << escaped(options.input);
+            ADD_FAILURE() << "case \"" << run.c->name << "\" (line " << run.c->line
+                          << "), input cut at byte " << run.cut << ": " << wrong
+                          << "\n  input: " << escaped(options.input);
         }
     };
     unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
@@ -152,6 +154,8 @@ TEST_P(EndOfInput, EveryCutInputEndsTheProgramInOneOfItsWays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, EndOfInput, testing::ValuesIn(programs()),
-                         [](const testing::TestParamInfo<std::string>& p) { return test_name(p.param); });
+                         [](const testing::TestParamInfo<std::string>& p) {
+                             return test_name(p.param);
+                         });
 
 } // namespace

@@ -49,7 +49,8 @@ struct Input {
 
 void put(int fd, const char* p, std::size_t n)
 {
-    if (write(fd, p, n) != static_cast<ssize_t>(n)) throw std::runtime_error("cannot write the input file");
+    if (write(fd, p, n) != static_cast<ssize_t>(n))
+        throw std::runtime_error("cannot write the input file");
 }
 
 int input_file(const Input& input)
@@ -90,34 +91,72 @@ struct Huge {
 
 const std::string reverse_prompt = "enter the number to be reversed";
 const std::string sign_prompt = "Enter value of x\n:";
-const std::string menu = "\n\n1.Insert an Element\n2.Delete an Element\n3.Display The elements\n4.Exit\n";
+const std::string menu =
+    "\n\n1.Insert an Element\n2.Delete an Element\n3.Display The elements\n4.Exit\n";
 
 const Huge huge_inputs[] = {
     // 10^9999999 is a multiple of 2^16, so only the digits after the leading 1 count: 4321,
     // printed last digit first.
-    {"reverse_digits_1_9999995_zeros_4321", "reverse-digits", {"1", '0', ten_million - 5, "4321\n"},
-     reverse_prompt + "1234", "", 0},
+    {"reverse_digits_1_9999995_zeros_4321",
+     "reverse-digits",
+     {"1", '0', ten_million - 5, "4321\n"},
+     reverse_prompt + "1234",
+     "",
+     0},
     // Ten million nines are 10^10000000 - 1, which is -1 in 16 bits; with a minus sign, 1.
-    {"reverse_digits_ten_million_nines", "reverse-digits", {"", '9', ten_million, "\n"}, reverse_prompt + "-1", "", 0},
-    {"reverse_digits_minus_ten_million_nines", "reverse-digits", {"-", '9', ten_million, "\n"},
-     reverse_prompt + "1", "", 0},
-    {"signum_ten_million_blanks_before_minus_7", "signum", {"", ' ', ten_million, "-7\n"}, sign_prompt + "Y=-1", "", 0},
-    {"signum_ten_million_line_ends_before_5", "signum", {"", '\n', ten_million, "5\n"}, sign_prompt + "Y=1", "", 0},
-    {"case_swap_a_word_of_ten_million_letters", "case-swap", {"", 'x', ten_million, "\n"}, "enter the strings",
-     "case-swap: word longer than 99 characters\n", 2},
-    {"rpn_eval_an_expression_of_ten_million_letters", "rpn-eval", {"", 'a', ten_million, "\n"},
-     "Enter the postfix expression\n:", "rpn-eval: word longer than 19 characters\n", 2},
+    {"reverse_digits_ten_million_nines",
+     "reverse-digits",
+     {"", '9', ten_million, "\n"},
+     reverse_prompt + "-1",
+     "",
+     0},
+    {"reverse_digits_minus_ten_million_nines",
+     "reverse-digits",
+     {"-", '9', ten_million, "\n"},
+     reverse_prompt + "1",
+     "",
+     0},
+    {"signum_ten_million_blanks_before_minus_7",
+     "signum",
+     {"", ' ', ten_million, "-7\n"},
+     sign_prompt + "Y=-1",
+     "",
+     0},
+    {"signum_ten_million_line_ends_before_5",
+     "signum",
+     {"", '\n', ten_million, "5\n"},
+     sign_prompt + "Y=1",
+     "",
+     0},
+    {"case_swap_a_word_of_ten_million_letters",
+     "case-swap",
+     {"", 'x', ten_million, "\n"},
+     "enter the strings",
+     "case-swap: word longer than 99 characters\n",
+     2},
+    {"rpn_eval_an_expression_of_ten_million_letters",
+     "rpn-eval",
+     {"", 'a', ten_million, "\n"},
+     "Enter the postfix expression\n:",
+     "rpn-eval: word longer than 19 characters\n",
+     2},
     // A queue element is the first character of its word; the rest is read and dropped.
-    {"ring_queue_an_element_of_ten_million_letters", "ring-queue", {"1\n", 'q', ten_million, "\n3\n4\n"},
-     menu + "\nEnter ur Choice\n:" + "\nEnter the Element\n" + menu + "\nEnter Ur Choice\n:" + "\n|\tq\t|" + menu +
-         "\nEnter Ur Choice\n:" + "\n\nBYE BYE\n\n\n\n",
-     "", 0},
+    {"ring_queue_an_element_of_ten_million_letters",
+     "ring-queue",
+     {"1\n", 'q', ten_million, "\n3\n4\n"},
+     menu + "\nEnter ur Choice\n:" + "\nEnter the Element\n" + menu + "\nEnter Ur Choice\n:" +
+         "\n|\tq\t|" + menu + "\nEnter Ur Choice\n:" + "\n\nBYE BYE\n\n\n\n",
+     "",
+     0},
     // A "%f" read keeps only the digits that can matter: 1.000...0 with ten million zeros is 1.
-    {"complex_calc_a_real_with_ten_million_decimals", "complex-calc", {"+\n1.", '0', ten_million, " 2 3 4\n"},
+    {"complex_calc_a_real_with_ten_million_decimals",
+     "complex-calc",
+     {"+\n1.", '0', ten_million, " 2 3 4\n"},
      "Enter an Operator symbol ( + , - , * , / )\n:"
      "\nEnter x,y & a,b values as in (x+iy) & (a+ib)\n:"
      "\nThe Sum is 4.000000 + i6.000000\n",
-     "", 0},
+     "",
+     0},
 };
 
 class HugeInput : public testing::TestWithParam<Huge> {};
@@ -132,8 +171,8 @@ TEST_P(HugeInput, IsReadInBoundedTimeAndMemory)
     EXPECT_EQ(r.status, h.status);
     if (sanitized || std::getenv("CONSOLE_TEST_EMULATOR")) {
         long short_kib = run(h.program, Input{"", ' ', 0, "1\n"}).peak_kib;
-        EXPECT_LT(r.peak_kib, short_kib + memory_growth_kib) << "KiB at the peak, against " << short_kib
-                                                             << " KiB on a short input";
+        EXPECT_LT(r.peak_kib, short_kib + memory_growth_kib)
+            << "KiB at the peak, against " << short_kib << " KiB on a short input";
     } else {
         EXPECT_LT(r.peak_kib, memory_bound_kib) << "KiB at the peak";
     }
@@ -142,6 +181,8 @@ TEST_P(HugeInput, IsReadInBoundedTimeAndMemory)
 }
 
 INSTANTIATE_TEST_SUITE_P(TenMillionCharacters, HugeInput, testing::ValuesIn(huge_inputs),
-                         [](const testing::TestParamInfo<Huge>& p) { return std::string(p.param.name); });
+                         [](const testing::TestParamInfo<Huge>& p) {
+                             return std::string(p.param.name);
+                         });
 
 } // namespace

@@ -26,8 +26,8 @@ namespace {
 bool is_write_error(const std::string& name, const std::string& err)
 {
     const std::string prefix = name + ": write error: ";
-    return err.size() > prefix.size() + 1 && err.compare(0, prefix.size(), prefix) == 0 && err.back() == '\n' &&
-           err.find('\n') == err.size() - 1;
+    return err.size() > prefix.size() + 1 && err.compare(0, prefix.size(), prefix) == 0 &&
+           err.back() == '\n' && err.find('\n') == err.size() - 1;
 }
 
 class OutputFailure : public testing::TestWithParam<std::string> {};
@@ -67,7 +67,8 @@ TEST_P(OutputFailure, IsReportedAndNeverTakenForAFinishedDialogue)
         options.output = Output::broken_pipe;
         Result broken = run_program(path, options);
         if (std::getenv("CONSOLE_TEST_NO_SIGPIPE")) {
-            EXPECT_TRUE(broken.how.empty() && broken.status == 2 && broken.err == name + ": write error: Broken pipe\n")
+            EXPECT_TRUE(broken.how.empty() && broken.status == 2 &&
+                        broken.err == name + ": write error: Broken pipe\n")
                 << "into a pipe nobody reads: " << testing::PrintToString(broken);
         } else {
             EXPECT_TRUE(broken.signal == SIGPIPE && broken.err.empty())
@@ -77,6 +78,8 @@ TEST_P(OutputFailure, IsReportedAndNeverTakenForAFinishedDialogue)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, OutputFailure, testing::ValuesIn(programs()),
-                         [](const testing::TestParamInfo<std::string>& p) { return test_name(p.param); });
+                         [](const testing::TestParamInfo<std::string>& p) {
+                             return test_name(p.param);
+                         });
 
 } // namespace

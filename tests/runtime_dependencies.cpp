@@ -24,7 +24,8 @@ protected:
     void SetUp() override
     {
         for (const char* tool : {"ldd", "nm"}) {
-            if (!installed(tool)) GTEST_SKIP() << tool << " is not installed (Debian: libc-bin, binutils)";
+            if (!installed(tool))
+                GTEST_SKIP() << tool << " is not installed (Debian: libc-bin, binutils)";
         }
     }
 };
@@ -33,7 +34,8 @@ TEST_P(RuntimeDependencies, NoCxxLibraryAndNoStreams)
 {
     const std::string path = program_path(GetParam());
     Result ldd = run(Command::line({"ldd", path}));
-    const bool is_static = (ldd.out + ldd.err).find("not a dynamic executable") != std::string::npos;
+    const bool is_static =
+        (ldd.out + ldd.err).find("not a dynamic executable") != std::string::npos;
     if (!is_static) {
         ASSERT_EQ(ldd.status, 0) << ldd.err;
         EXPECT_EQ(ldd.out.find("libstdc++"), std::string::npos) << ldd.out;
@@ -49,7 +51,8 @@ TEST_P(RuntimeDependencies, NoCxxLibraryAndNoStreams)
         Result nm = run(Command::line(argv));
         // A line at a time: the regex engine recurses along its text.
         std::size_t start = 0;
-        for (std::size_t end; (end = nm.out.find('\n', start)) != std::string::npos; start = end + 1) {
+        for (std::size_t end; (end = nm.out.find('\n', start)) != std::string::npos;
+             start = end + 1) {
             const std::string line = nm.out.substr(start, end - start);
             EXPECT_FALSE(std::regex_search(line, streams)) << "nm " << table << ": " << line;
         }
@@ -57,6 +60,8 @@ TEST_P(RuntimeDependencies, NoCxxLibraryAndNoStreams)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, RuntimeDependencies, testing::ValuesIn(programs()),
-                         [](const testing::TestParamInfo<std::string>& p) { return test_name(p.param); });
+                         [](const testing::TestParamInfo<std::string>& p) {
+                             return test_name(p.param);
+                         });
 
 } // namespace

@@ -83,8 +83,9 @@ const std::string& strace_path()
 Command traced_command(const std::string& program)
 {
     unlink(trace_path().c_str()); // no count from an earlier run
-    return Command::line({strace_path(), "-f", "-qq", "-s", "0", "-e", "trace=read,write", "-e", "signal=none",
-                          "-E", "ASAN_OPTIONS=detect_leaks=0", "-o", trace_path(), program});
+    return Command::line({strace_path(), "-f", "-qq", "-s", "0", "-e", "trace=read,write", "-e",
+                          "signal=none", "-E", "ASAN_OPTIONS=detect_leaks=0", "-o", trace_path(),
+                          program});
 }
 
 struct Counts {
@@ -118,8 +119,9 @@ Counts count_calls()
 // to trace a program that reads and writes.
 const std::string& strace_problem()
 {
-    static const std::string problem = [] () -> std::string {
-        if (strace_path().empty()) return "strace is not installed: the system calls are not counted";
+    static const std::string problem = []() -> std::string {
+        if (strace_path().empty())
+            return "strace is not installed: the system calls are not counted";
         if (trace_path().empty()) return "no directory for strace's log";
         Options options;
         options.input = "5\n";
@@ -140,8 +142,9 @@ const std::string& strace_problem()
 
 std::string counts_text(const Counts& c, std::size_t in_size, std::size_t out_size)
 {
-    std::string text = std::to_string(c.reads) + " reads of " + std::to_string(in_size) + " bytes, " +
-                       std::to_string(c.writes) + " writes of " + std::to_string(out_size) + " bytes";
+    std::string text = std::to_string(c.reads) + " reads of " + std::to_string(in_size) +
+                       " bytes, " + std::to_string(c.writes) + " writes of " +
+                       std::to_string(out_size) + " bytes";
     if (c.reports > 0) text += ", " + std::to_string(c.reports) + " reports";
     return text;
 }
@@ -192,9 +195,11 @@ TEST_P(PipedSession, TakesOneReadAndOneWritePerBlock)
 }
 
 INSTANTIATE_TEST_SUITE_P(Benchmarks, PipedSession,
-                         testing::Values("fibonacci", "ring-queue", "travel-distance", "matrix-product",
-                                         "number-triangle"),
-                         [](const testing::TestParamInfo<std::string>& p) { return test_name(p.param); });
+                         testing::Values("fibonacci", "ring-queue", "travel-distance",
+                                         "matrix-product", "number-triangle"),
+                         [](const testing::TestParamInfo<std::string>& p) {
+                             return test_name(p.param);
+                         });
 
 class PipedCases : public testing::TestWithParam<std::string> {};
 
@@ -211,7 +216,9 @@ TEST_P(PipedCases, TakeOneReadAndOneWritePerBlock)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, PipedCases, testing::ValuesIn(programs()),
-                         [](const testing::TestParamInfo<std::string>& p) { return test_name(p.param); });
+                         [](const testing::TestParamInfo<std::string>& p) {
+                             return test_name(p.param);
+                         });
 
 // A line typed, and the text the program's output ends with when it next waits for the user.
 struct Exchange {
@@ -220,7 +227,8 @@ struct Exchange {
 };
 
 // Types each line once the prompt before it is shown.
-void check_typed(const std::string& program, const char* first_prompt, const std::vector<Exchange>& dialogue)
+void check_typed(const std::string& program, const char* first_prompt,
+                 const std::vector<Exchange>& dialogue)
 {
     Options options;
     options.time_limit = time_limit;
@@ -249,7 +257,8 @@ void check_typed(const std::string& program, const char* first_prompt, const std
     }
     Result r = child.finish();
     Counts c = count_calls();
-    const std::string counts = std::to_string(lines) + " lines, " + counts_text(c, typed, r.out.size());
+    const std::string counts =
+        std::to_string(lines) + " lines, " + counts_text(c, typed, r.out.size());
     testing::Test::RecordProperty("counts", counts);
     EXPECT_EQ(r.how, "");
     EXPECT_EQ(r.status, 0);
@@ -269,7 +278,8 @@ TEST(TypedLineByLine, RingQueueWritesOncePerWaitForInput)
         queue.push_back({"1\n", element});
         queue.push_back({letter, choice});
     }
-    for (const char* typed : {"3\n", "2\n", "x\n", "3\n", "2\n", "2\n", "2\n"}) queue.push_back({typed, choice});
+    for (const char* typed : {"3\n", "2\n", "x\n", "3\n", "2\n", "2\n", "2\n"})
+        queue.push_back({typed, choice});
     queue.push_back({"4\n", nullptr});
     check_typed(program_path("ring-queue"), "\nEnter ur Choice\n:", queue);
 }
@@ -282,10 +292,17 @@ TEST(TypedLineByLine, TravelDistanceWritesOncePerWaitForInput)
     const char* acceleration = "Enter the acceleration(a) in m/se2\n";
     const char* more = "Do u want to continue(1/0)?\n";
     std::vector<Exchange> travel = {
-        {"0 10\n", velocity}, {"5\n", acceleration}, {"2\n", more}, {"1\n", times},
+        {"0 10\n", velocity},
+        {"5\n", acceleration},
+        {"2\n", more},
+        {"1\n", times},
         // The second instant comes on a line of its own: no prompt is printed in between.
-        {"10\n", nullptr}, {"4\n", velocity}, {"-1.5\n", acceleration},
-        {"9.8\n", more}, {"maybe\n", more}, {"0\n", nullptr},
+        {"10\n", nullptr},
+        {"4\n", velocity},
+        {"-1.5\n", acceleration},
+        {"9.8\n", more},
+        {"maybe\n", more},
+        {"0\n", nullptr},
     };
     check_typed(program_path("travel-distance"), times, travel);
 }

@@ -46,12 +46,14 @@ bool shows(const std::string& screen, const std::string& expected, bool& differs
     if (text == expected) return true;
     if (text.size() > expected.size() || expected.compare(0, text.size(), text) != 0) {
         // A carriage return still waiting for its line feed is not yet a difference.
-        differs = !(screen.back() == '\r' && expected.compare(0, text.size() - 1, text, 0, text.size() - 1) == 0);
+        differs = !(screen.back() == '\r' &&
+                    expected.compare(0, text.size() - 1, text, 0, text.size() - 1) == 0);
     }
     return differs;
 }
 
-const std::string menu = "\n\n1.Insert an Element\n2.Delete an Element\n3.Display The elements\n4.Exit\n";
+const std::string menu =
+    "\n\n1.Insert an Element\n2.Delete an Element\n3.Display The elements\n4.Exit\n";
 
 const Dialogue dialogues[] = {
     {"rpn-eval",
@@ -105,11 +107,12 @@ TEST_P(Terminal, EveryPromptIsOnTheScreenBeforeItsAnswerIsTyped)
     for (const Step& step : d.steps) {
         expected += step.shown;
         bool differs = false;
-        ASSERT_TRUE(child.wait_for([&](const std::string& screen) { return shows(screen, expected, differs); },
-                                   patience) &&
+        ASSERT_TRUE(child.wait_for(
+                        [&](const std::string& screen) { return shows(screen, expected, differs); },
+                        patience) &&
                     !differs)
-            << "the screen shows \"" << escaped(plain(child.out())) << "\"\n  waiting for \"" << escaped(expected)
-            << "\"";
+            << "the screen shows \"" << escaped(plain(child.out())) << "\"\n  waiting for \""
+            << escaped(expected) << "\"";
         if (step.typed.empty()) continue;
         child.type(step.typed);
         expected += step.typed; // the terminal echoes what is typed
@@ -122,6 +125,8 @@ TEST_P(Terminal, EveryPromptIsOnTheScreenBeforeItsAnswerIsTyped)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogues, Terminal, testing::ValuesIn(dialogues),
-                         [](const testing::TestParamInfo<Dialogue>& p) { return test_name(p.param.program); });
+                         [](const testing::TestParamInfo<Dialogue>& p) {
+                             return test_name(p.param.program);
+                         });
 
 } // namespace

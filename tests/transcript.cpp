@@ -27,8 +27,7 @@ class Transcript : public testing::Test {
 public:
     Transcript(std::string program, std::string table, Case c)
         : program_(std::move(program)), table_(std::move(table)), case_(std::move(c))
-    {
-    }
+    {}
 
     void TestBody() override
     {
@@ -60,8 +59,7 @@ class PageExampleTest : public testing::Test {
 public:
     PageExampleTest(std::string program, std::string page, const Case* c)
         : program_(std::move(program)), page_(std::move(page)), case_(c)
-    {
-    }
+    {}
 
     void TestBody() override
     {
@@ -86,7 +84,8 @@ private:
         FILE* f = std::fopen(path.c_str(), "rb");
         if (!f) return false;
         char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            text.append(buffer, n);
         std::fclose(f);
         return true;
     }
@@ -123,8 +122,9 @@ int main(int argc, char** argv)
         std::string name = test_name(c.name);
         if (!names.insert(name).second) name += "_line" + std::to_string(c.line);
         names.insert(name);
-        testing::RegisterTest(suite.c_str(), name.c_str(), nullptr, nullptr, table.c_str(), c.line,
-                              [=]() -> testing::Test* { return new Transcript(program, table, c); });
+        testing::RegisterTest(
+            suite.c_str(), name.c_str(), nullptr, nullptr, table.c_str(), c.line,
+            [=]() -> testing::Test* { return new Transcript(program, table, c); });
     }
     if (!page.empty()) {
         // The cases live until RUN_ALL_TESTS returns.
@@ -132,8 +132,9 @@ int main(int argc, char** argv)
         for (const Case& c : cases)
             if (c.example) example = &c;
         const std::string name = program.substr(program.find_last_of('/') + 1);
-        testing::RegisterTest(suite.c_str(), "manual_page_example", nullptr, nullptr, page.c_str(), 1,
-                              [=]() -> testing::Test* { return new PageExampleTest(name, page, example); });
+        testing::RegisterTest(
+            suite.c_str(), "manual_page_example", nullptr, nullptr, page.c_str(), 1,
+            [=]() -> testing::Test* { return new PageExampleTest(name, page, example); });
     }
     return RUN_ALL_TESTS();
 }

@@ -61,7 +61,9 @@ std::uint32_t bits(float f)
 void expect_read_as_strtof(std::vector<std::string> list, Random& r)
 {
     // A value beyond the single range is a fault of its own, not a value to compare.
-    std::erase_if(list, [](const std::string& s) { return !__builtin_isfinite(std::strtof(s.c_str(), nullptr)); });
+    std::erase_if(list, [](const std::string& s) {
+        return !__builtin_isfinite(std::strtof(s.c_str(), nullptr));
+    });
     ASSERT_FALSE(list.empty());
     std::string text;
     for (const std::string& s : list) text += s + (r.below(4) ? " " : "\n");
@@ -87,14 +89,43 @@ TEST(TypedReals, EdgesOfTheQuickWayAndOfTheSingleRange)
 {
     Random r{1};
     std::vector<std::string> list = {
-        "0", "-0", "0.0", ".5", "-.5", "1", "47.13", "16777216", "16777217", "16777218",
-        "16777219", "33554431", "99999999", "1e10", "1e11", "1e-10", "1e-11", "12345678e10",
-        "12345678e-10", "1.6777217e7", "0.00000001", "3.4028235e38", "1.17549435e-38",
-        "1.4e-45", "7e-46", "0.1", "0.2", "0.3", "2.5", "1.0000001", "0.333333333333333333333",
-        "123456789012345678901234567890", "0.000000000000000000000000000000000000000000001",
+        "0",
+        "-0",
+        "0.0",
+        ".5",
+        "-.5",
+        "1",
+        "47.13",
+        "16777216",
+        "16777217",
+        "16777218",
+        "16777219",
+        "33554431",
+        "99999999",
+        "1e10",
+        "1e11",
+        "1e-10",
+        "1e-11",
+        "12345678e10",
+        "12345678e-10",
+        "1.6777217e7",
+        "0.00000001",
+        "3.4028235e38",
+        "1.17549435e-38",
+        "1.4e-45",
+        "7e-46",
+        "0.1",
+        "0.2",
+        "0.3",
+        "2.5",
+        "1.0000001",
+        "0.333333333333333333333",
+        "123456789012345678901234567890",
+        "0.000000000000000000000000000000000000000000001",
     };
     // Halfway between two singles near 2^24 and beyond, typed exactly.
-    for (std::uint32_t m = (1u << 24) - 4; m < (1u << 24) + 8; ++m) list.push_back(std::to_string(m));
+    for (std::uint32_t m = (1u << 24) - 4; m < (1u << 24) + 8; ++m)
+        list.push_back(std::to_string(m));
     expect_read_as_strtof(list, r);
 }
 

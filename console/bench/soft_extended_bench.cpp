@@ -70,16 +70,52 @@ void latency(benchmark::State& state, const T (&operand)[n], Op op)
     benchmark::DoNotOptimize(r);
 }
 
-template <class T> void add(benchmark::State& s) { throughput<T>(s, operands<T>().b, [](T a, T b) { return a + b; }); }
-template <class T> void subtract(benchmark::State& s) { throughput<T>(s, operands<T>().near, [](T a, T b) { return a - b; }); }
-template <class T> void multiply(benchmark::State& s) { throughput<T>(s, operands<T>().b, [](T a, T b) { return a * b; }); }
-template <class T> void divide(benchmark::State& s) { throughput<T>(s, operands<T>().b, [](T a, T b) { return a / b; }); }
-template <class T> void store(benchmark::State& s) { throughput<T>(s, operands<T>().b, [](T a, T) { return static_cast<float>(a); }); }
+template <class T>
+void add(benchmark::State& s)
+{
+    throughput<T>(s, operands<T>().b, [](T a, T b) { return a + b; });
+}
+template <class T>
+void subtract(benchmark::State& s)
+{
+    throughput<T>(s, operands<T>().near, [](T a, T b) { return a - b; });
+}
+template <class T>
+void multiply(benchmark::State& s)
+{
+    throughput<T>(s, operands<T>().b, [](T a, T b) { return a * b; });
+}
+template <class T>
+void divide(benchmark::State& s)
+{
+    throughput<T>(s, operands<T>().b, [](T a, T b) { return a / b; });
+}
+template <class T>
+void store(benchmark::State& s)
+{
+    throughput<T>(s, operands<T>().b, [](T a, T) { return static_cast<float>(a); });
+}
 
-template <class T> void add_chain(benchmark::State& s) { latency<T>(s, operands<T>().step, [](T a, T b) { return a + b; }); }
-template <class T> void subtract_chain(benchmark::State& s) { latency<T>(s, operands<T>().step, [](T a, T b) { return a - b; }); }
-template <class T> void multiply_chain(benchmark::State& s) { latency<T>(s, operands<T>().factor, [](T a, T b) { return a * b; }); }
-template <class T> void divide_chain(benchmark::State& s) { latency<T>(s, operands<T>().factor, [](T a, T b) { return a / b; }); }
+template <class T>
+void add_chain(benchmark::State& s)
+{
+    latency<T>(s, operands<T>().step, [](T a, T b) { return a + b; });
+}
+template <class T>
+void subtract_chain(benchmark::State& s)
+{
+    latency<T>(s, operands<T>().step, [](T a, T b) { return a - b; });
+}
+template <class T>
+void multiply_chain(benchmark::State& s)
+{
+    latency<T>(s, operands<T>().factor, [](T a, T b) { return a * b; });
+}
+template <class T>
+void divide_chain(benchmark::State& s)
+{
+    latency<T>(s, operands<T>().factor, [](T a, T b) { return a / b; });
+}
 
 } // namespace
 

@@ -17,7 +17,10 @@ int console_web_input_waiting(int fd);
 
 namespace console::platform {
 
-long read(int fd, char* buf, std::size_t n, int& error) { return console_web_read(fd, buf, n, &error); }
+long read(int fd, char* buf, std::size_t n, int& error)
+{
+    return console_web_read(fd, buf, n, &error);
+}
 
 bool write(int fd, const char* p, std::size_t n, int& error)
 {

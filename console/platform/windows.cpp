@@ -17,7 +17,10 @@ namespace {
 
 HANDLE handle_of(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
-bool is_console(HANDLE h, DWORD& mode) { return GetFileType(h) == FILE_TYPE_CHAR && GetConsoleMode(h, &mode); }
+bool is_console(HANDLE h, DWORD& mode)
+{
+    return GetFileType(h) == FILE_TYPE_CHAR && GetConsoleMode(h, &mode);
+}
 
 // An internal error (an index outside an array) reports itself and then aborts. Windows' abort
 // ends a program with status 3, which is the divide error's; this gives it the status that a

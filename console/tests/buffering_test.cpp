@@ -119,7 +119,8 @@ TEST(Buffering, AFailedWriteIsReportedWithStatusTwo)
     auto body = [] { print("some output\n"); };
     EXPECT_EQ(run_with_output(body, "/dev/full"),
               (Outcome{"", own_error("write error: No space left on device"), 2}));
-    EXPECT_EQ(run_with_output(body, ""), (Outcome{"", own_error("write error: Bad file descriptor"), 2}));
+    EXPECT_EQ(run_with_output(body, ""),
+              (Outcome{"", own_error("write error: Bad file descriptor"), 2}));
 }
 
 } // namespace

@@ -47,28 +47,51 @@ TEST(FaultOrder, TheFirstFaultingOperationNamesTheKind)
 {
     const Case cases[] = {
         // 1/0 is infinite and 0 * inf is invalid: the division came first.
-        {"divide by zero, then invalid", [] { Real r = (opaque(1.0) / opaque(0.0)) * 0.0; (void)r; },
+        {"divide by zero, then invalid",
+         [] {
+             Real r = (opaque(1.0) / opaque(0.0)) * 0.0;
+             (void)r;
+         },
          fault("", "Divide by 0")},
         // The overflow's infinity minus itself is invalid, and times zero too.
-        {"overflow, then invalid", [] { Extended h = huge(); Real r = h * h - h * h; (void)r; },
+        {"overflow, then invalid",
+         [] {
+             Extended h = huge();
+             Real r = h * h - h * h;
+             (void)r;
+         },
          fault("", "Overflow")},
-        {"overflow, then times zero", [] { Real r = (huge() * huge()) * 0.0; (void)r; },
+        {"overflow, then times zero",
+         [] {
+             Real r = (huge() * huge()) * 0.0;
+             (void)r;
+         },
          fault("", "Overflow")},
         // A NaN dividend makes a zero divisor no fault: the invalid operation before it decides.
-        {"invalid, then divided by zero", [] {
+        {"invalid, then divided by zero",
+         [] {
              Extended inf = opaque(INFINITY);
              Real r = (inf - inf) / opaque(0.0);
              (void)r;
-         }, fault("", "Domain")},
+         },
+         fault("", "Domain")},
         // Truncating an infinity to an Integer is invalid; the overflow that made it came first.
         {"overflow, then the conversion to Integer", [] { (void)Integer(huge() * huge()); },
          fault("", "Overflow")},
         // pow squares its base in extended precision; the first square that overflows decides,
         // though its infinity times zero would be invalid.
-        {"overflow inside pow", [] { Real r = pow(opaque(1e10), opaque(1000.0)) * 0.0; (void)r; },
+        {"overflow inside pow",
+         [] {
+             Real r = pow(opaque(1e10), opaque(1000.0)) * 0.0;
+             (void)r;
+         },
          fault("", "Overflow")},
         // A math function's argument beyond the double range, before the function runs.
-        {"overflow on the way into log", [] { Real r = log(opaque(1e300) * 1e300) * 0.0; (void)r; },
+        {"overflow on the way into log",
+         [] {
+             Real r = log(opaque(1e300) * 1e300) * 0.0;
+             (void)r;
+         },
          fault("", "Overflow")},
     };
     for (const Case& c : cases) EXPECT_EQ(run(c.body), c.expected) << c.name;
@@ -77,34 +100,42 @@ TEST(FaultOrder, TheFirstFaultingOperationNamesTheKind)
 TEST(FaultOrder, TheReportComesBeforeWhatFollowsTheFaultingOperation)
 {
     const Case cases[] = {
-        {"an overflow in an expression that is stored later", [] {
+        {"an overflow in an expression that is stored later",
+         [] {
              print("before\n");
              Extended e = huge() * huge();
              print("after\n");
              Real r = e * 0.0;
              (void)r;
-         }, fault("before\n", "Overflow")},
+         },
+         fault("before\n", "Overflow")},
         // The store's own overflow: the Real keeps its old value, which must not be printed.
-        {"a store beyond the single range", [] {
+        {"a store beyond the single range",
+         [] {
              Real q = opaque(6.0);
              print("before %f\n", q);
              q = opaque(2.0) * 1e38 * 10.0;
              print("after %f\n", q);
-         }, fault("before 6.000000\n", "Overflow")},
-        {"a math function's argument beyond the double range", [] {
+         },
+         fault("before 6.000000\n", "Overflow")},
+        {"a math function's argument beyond the double range",
+         [] {
              print("before\n");
              Extended e = log(opaque(1e300) * 1e300);
              print("after\n");
              Real r = e;
              (void)r;
-         }, fault("before\n", "Overflow")},
+         },
+         fault("before\n", "Overflow")},
         // A NaN operand is no fault until it is stored.
-        {"a NaN from log, stored after a print", [] {
+        {"a NaN from log, stored after a print",
+         [] {
              Extended e = log(opaque(-1.0)) * 2.0 + 1.0;
              print("still going\n");
              Real r = e;
              (void)r;
-         }, {"still going\n", "log: DOMAIN error\nFloating point error: Domain.\n", 1}},
+         },
+         {"still going\n", "log: DOMAIN error\nFloating point error: Domain.\n", 1}},
     };
     for (const Case& c : cases) EXPECT_EQ(run(c.body), c.expected) << c.name;
 }

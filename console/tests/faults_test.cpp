@@ -25,11 +25,14 @@ TEST(Faults, EachKeepsItsShareOfTheOutputAndEndsWithItsStatus)
         Outcome expected;
     } cases[] = {
         {"division", [] { detail::divide_error(); }, {"kept\n", "Divide error\r\n", 3}},
-        {"domain", [] { detail::fp_fault(detail::FpKind::domain); },
+        {"domain",
+         [] { detail::fp_fault(detail::FpKind::domain); },
          {"kept\n", "Floating point error: Domain.\n", 1}},
-        {"divide by 0", [] { detail::fp_fault(detail::FpKind::divide_by_zero); },
+        {"divide by 0",
+         [] { detail::fp_fault(detail::FpKind::divide_by_zero); },
          {"kept\n", "Floating point error: Divide by 0.\n", 1}},
-        {"overflow", [] { detail::fp_fault(detail::FpKind::overflow); },
+        {"overflow",
+         [] { detail::fp_fault(detail::FpKind::overflow); },
          {"kept\n", "Floating point error: Overflow.\n", 1}},
         {"math report",
          [] {
@@ -37,15 +40,24 @@ TEST(Faults, EachKeepsItsShareOfTheOutputAndEndsWithItsStatus)
              detail::fp_fault(detail::FpKind::domain);
          },
          {"kept\n", "log: DOMAIN error\nFloating point error: Domain.\n", 1}},
-        {"own error", [] { fail("too many intervals (at most 14)"); },
+        {"own error",
+         [] { fail("too many intervals (at most 14)"); },
          {"kept\nline", own_error("too many intervals (at most 14)"), 2}},
-        {"not a number", [] { detail::fail_not_a_number("-x", 2); }, {"kept\nline", own_error("not a number: -x"), 2}},
-        {"end of input", [] { detail::fail_end_of_input(); }, {"kept\nline", own_error("unexpected end of input"), 2}},
-        {"long word", [] { detail::fail_word_too_long(19); },
+        {"not a number",
+         [] { detail::fail_not_a_number("-x", 2); },
+         {"kept\nline", own_error("not a number: -x"), 2}},
+        {"end of input",
+         [] { detail::fail_end_of_input(); },
+         {"kept\nline", own_error("unexpected end of input"), 2}},
+        {"long word",
+         [] { detail::fail_word_too_long(19); },
          {"kept\nline", own_error("word longer than 19 characters"), 2}},
-        {"read error", [] { detail::fail_read(EISDIR); }, {"kept\nline", own_error("read error: Is a directory"), 2}},
+        {"read error",
+         [] { detail::fail_read(EISDIR); },
+         {"kept\nline", own_error("read error: Is a directory"), 2}},
         // The output is what failed: nothing of it is tried again.
-        {"write error", [] { detail::fail_write(ENOSPC); },
+        {"write error",
+         [] { detail::fail_write(ENOSPC); },
          {"", own_error("write error: No space left on device"), 2}},
     };
     for (const auto& c : cases) {

@@ -3,9 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "escaped.hpp"
 #include "process.hpp"
 #include "streams.hpp"
-#include "escaped.hpp"
 
 // The name the library gives this test binary in its own error messages.
 namespace console::detail {
@@ -22,7 +22,8 @@ Outcome run_in_child(const std::function<void()>& body, const test_support::Opti
                      const char* out_path = nullptr)
 {
     test_support::Result r = test_support::run(test_support::Command::function([&] {
-                                                   int out = out_path ? open(out_path, O_WRONLY) : 1;
+                                                   int out =
+                                                       out_path ? open(out_path, O_WRONLY) : 1;
                                                    console::detail::use_descriptors(0, out, 2);
                                                    body();
                                                    console::detail::flush_all();

@@ -38,9 +38,11 @@ TEST(Integer, DivisionTruncatesAndTheRemainderFollowsTheDividend)
 {
     struct {
         int a, b, quotient, remainder;
-    } cases[] = {{7, 2, 3, 1}, {-7, 2, -3, -1}, {7, -2, -3, 1}, {-7, -2, 3, -1},
-                 {-32768, 1, -32768, 0}, {-32768, 2, -16384, 0}, {32767, -1, -32767, 0},
-                 {-32767, -1, 32767, 0}, {0, -5, 0, 0}, {5, 7, 0, 5}};
+    } cases[] = {{7, 2, 3, 1},           {-7, 2, -3, -1},
+                 {7, -2, -3, 1},         {-7, -2, 3, -1},
+                 {-32768, 1, -32768, 0}, {-32768, 2, -16384, 0},
+                 {32767, -1, -32767, 0}, {-32767, -1, 32767, 0},
+                 {0, -5, 0, 0},          {5, 7, 0, 5}};
     for (auto c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << " / " << c.b);
         EXPECT_EQ((Integer(c.a) / Integer(c.b)).value(), c.quotient);

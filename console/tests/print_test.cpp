@@ -3,8 +3,8 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 #include <console>
+#include <cstring>
 #include <vector>
 
 #include "harness.hpp"
@@ -53,7 +53,8 @@ TEST(PrintReal, SixDecimalsRoundedToNearest)
     EXPECT_PRINT("%f", Real(0.0078125), "0.007812"); // an exact tie goes to even
     EXPECT_PRINT("%f", Real(0.0234375), "0.023438");
     EXPECT_PRINT("%f", Real(1e-45), "0.000000");
-    EXPECT_PRINT("%f", Real(static_cast<double>(FLT_MAX)), "340282346638528859811704183484516925440.000000");
+    EXPECT_PRINT("%f", Real(static_cast<double>(FLT_MAX)),
+                 "340282346638528859811704183484516925440.000000");
     EXPECT_PRINT("%f", Real(-16777216.0), "-16777216.000000");
 }
 
@@ -66,7 +67,8 @@ TEST(PrintReal, AgreesWithTheExactDecimalExpansionForEveryKindOfSingle)
     while (values.size() < 50000) {
         auto bits = static_cast<std::uint32_t>(random.next());
         if (values.size() % 3 == 0) bits &= 0x8fffffffu; // more small magnitudes
-        if (values.size() % 3 == 1) bits = (bits & 0x807fffffu) | ((100u + random.below(60u)) << 23);
+        if (values.size() % 3 == 1)
+            bits = (bits & 0x807fffffu) | ((100u + random.below(60u)) << 23);
         float f;
         std::memcpy(&f, &bits, sizeof f);
         if (!std::isfinite(f)) continue;

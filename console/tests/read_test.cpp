@@ -72,12 +72,13 @@ TEST(ReadInteger, AFailedConversionStoresNothingAndLeavesTheTextUnread)
     EXPECT_EQ(integer_read(""), "99 1 #");
     EXPECT_EQ(integer_read("  \n "), "99 1 #");
     // The next read meets the same text and fails the same way.
-    EXPECT_EQ(printed("abc\n", [] {
-                  Integer a = 1, b = 2;
-                  Scan s1 = scan("%d", a);
-                  Scan s2 = scan("%d", b);
-                  print("%d %d %d %d", a, b, outcome(s1), outcome(s2));
-              }),
+    EXPECT_EQ(printed("abc\n",
+                      [] {
+                          Integer a = 1, b = 2;
+                          Scan s1 = scan("%d", a);
+                          Scan s2 = scan("%d", b);
+                          print("%d %d %d %d", a, b, outcome(s1), outcome(s2));
+                      }),
               "1 2 2 2");
 }
 
@@ -98,19 +99,21 @@ TEST(ReadInteger, TwoConversionsTakeValuesOnOneLineOrTwo)
 
 TEST(ReadCharacter, TakesTheVeryNextCharacterEvenALineEnd)
 {
-    EXPECT_EQ(printed("12\nx", [] {
-                  Integer n;
-                  char c = '#';
-                  read("%d", n);
-                  read("%c", c);
-                  print("[%c]", c);
-              }),
+    EXPECT_EQ(printed("12\nx",
+                      [] {
+                          Integer n;
+                          char c = '#';
+                          read("%d", n);
+                          read("%c", c);
+                          print("[%c]", c);
+                      }),
               "[\n]");
-    EXPECT_EQ(printed(" +", [] {
-                  char c = '#';
-                  read("%c", c);
-                  print("[%c]", c);
-              }),
+    EXPECT_EQ(printed(" +",
+                      [] {
+                          char c = '#';
+                          read("%c", c);
+                          print("[%c]", c);
+                      }),
               "[ ]");
 }
 
@@ -122,7 +125,8 @@ std::string real_read(const std::string& input)
         char next = '#';
         scan("%c", next);
         char shown[64];
-        std::snprintf(shown, sizeof shown, "%a %d %c", static_cast<double>(v.value()), s.outcome, next);
+        std::snprintf(shown, sizeof shown, "%a %d %c", static_cast<double>(v.value()), s.outcome,
+                      next);
         print("%s", Text<64>(shown));
     });
 }
@@ -141,21 +145,24 @@ TEST(ReadReal, AcceptsTheCommonSpellings)
         float value;
         char next;
     } cases[] = {
-        {"2.5\n", 2.5f, '\n'}, {"5 ", 5.0f, ' '},      {".5\n", 0.5f, '\n'},
-        {"5.\n", 5.0f, '\n'},  {"-1.25e2\n", -125.0f, '\n'}, {"1E-2\n", 0.01f, '\n'},
-        {"+3e+1x", 30.0f, 'x'}, {"0.1\n", 0.1f, '\n'},   {"1e\n", 1.0f, 'e'},
-        {"1e+\n", 1.0f, 'e'},   {"7.5.5", 7.5f, '.'},    {"1e-50\n", 0.0f, '\n'},
+        {"2.5\n", 2.5f, '\n'},        {"5 ", 5.0f, ' '},
+        {".5\n", 0.5f, '\n'},         {"5.\n", 5.0f, '\n'},
+        {"-1.25e2\n", -125.0f, '\n'}, {"1E-2\n", 0.01f, '\n'},
+        {"+3e+1x", 30.0f, 'x'},       {"0.1\n", 0.1f, '\n'},
+        {"1e\n", 1.0f, 'e'},          {"1e+\n", 1.0f, 'e'},
+        {"7.5.5", 7.5f, '.'},         {"1e-50\n", 0.0f, '\n'},
     };
     for (auto c : cases) {
         EXPECT_EQ(real_read(c.input), hex(c.value) + " 0 " + c.next) << c.input;
     }
     // "1e+" leaves both characters of the unfinished exponent.
-    EXPECT_EQ(printed("1e+x", [] {
-                  Real v;
-                  char e, s;
-                  read("%f%c%c", v, e, s);
-                  print("%f %c%c", v, e, s);
-              }),
+    EXPECT_EQ(printed("1e+x",
+                      [] {
+                          Real v;
+                          char e, s;
+                          read("%f%c%c", v, e, s);
+                          print("%f %c%c", v, e, s);
+                      }),
               "1.000000 e+");
 }
 
@@ -193,22 +200,24 @@ TEST(ReadReal, AFailedConversionStoresNothing)
     EXPECT_EQ(real_read("-.x"), hex(99.0f) + " 2 -");
     EXPECT_EQ(real_read("e5"), hex(99.0f) + " 2 e");
     EXPECT_EQ(real_read(""), hex(99.0f) + " 1 #");
-    EXPECT_EQ(printed("1 2 x 4\n", [] {
-                  Real a = 9.0, b = 9.0, c = 9.0, d = 9.0;
-                  Scan s = scan("%f%f%f%f", a, b, c, d);
-                  print("%f %f %f %f %d", a, b, c, d, Integer(s.stored));
-              }),
+    EXPECT_EQ(printed("1 2 x 4\n",
+                      [] {
+                          Real a = 9.0, b = 9.0, c = 9.0, d = 9.0;
+                          Scan s = scan("%f%f%f%f", a, b, c, d);
+                          print("%f %f %f %f %d", a, b, c, d, Integer(s.stored));
+                      }),
               "1.000000 2.000000 9.000000 9.000000 2");
 }
 
 TEST(ReadWord, TakesOneWordUpToWhiteSpace)
 {
-    EXPECT_EQ(printed("  hello world\n", [] {
-                  Text<6> a, b;
-                  read("%s", a);
-                  read("%s", b);
-                  print("[%s][%s]", a, b);
-              }),
+    EXPECT_EQ(printed("  hello world\n",
+                      [] {
+                          Text<6> a, b;
+                          read("%s", a);
+                          read("%s", b);
+                          print("[%s][%s]", a, b);
+                      }),
               "[hello][world]");
 }
 
@@ -221,43 +230,49 @@ TEST(ReadWord, AWordLongerThanTheBufferIsRefused)
         print("%s", a);
     };
     EXPECT_EQ(run(body, "hello\n"), (Outcome{"name:hello", "", 0}));
-    EXPECT_EQ(run(body, "helloo\n"), (Outcome{"name:", own_error("word longer than 5 characters"), 2}));
-    EXPECT_EQ(run(body, std::string(100000, 'w')), (Outcome{"name:", own_error("word longer than 5 characters"), 2}));
+    EXPECT_EQ(run(body, "helloo\n"),
+              (Outcome{"name:", own_error("word longer than 5 characters"), 2}));
+    EXPECT_EQ(run(body, std::string(100000, 'w')),
+              (Outcome{"name:", own_error("word longer than 5 characters"), 2}));
 }
 
 TEST(ReadWord, EndOfInputStoresNothing)
 {
-    EXPECT_EQ(printed(" \n", [] {
-                  Text<4> a("abc");
-                  Scan s = scan("%s", a);
-                  print("%s %d", a, outcome(s));
-              }),
+    EXPECT_EQ(printed(" \n",
+                      [] {
+                          Text<4> a("abc");
+                          Scan s = scan("%s", a);
+                          print("%s %d", a, outcome(s));
+                      }),
               "abc 1");
 }
 
 TEST(ReadHelpers, TheInitialOfAWordAndTheRestOfALine)
 {
-    EXPECT_EQ(printed("  xyz 12\n", [] {
-                  char c = '#';
-                  Integer n;
-                  scan_initial(c);
-                  read("%d", n);
-                  print("%c %d", c, n);
-              }),
+    EXPECT_EQ(printed("  xyz 12\n",
+                      [] {
+                          char c = '#';
+                          Integer n;
+                          scan_initial(c);
+                          read("%d", n);
+                          print("%c %d", c, n);
+                      }),
               "x 12");
-    EXPECT_EQ(printed("abc def\n12\n", [] {
-                  Integer n;
-                  discard_line();
-                  read("%d", n);
-                  print("%d", n);
-              }),
+    EXPECT_EQ(printed("abc def\n12\n",
+                      [] {
+                          Integer n;
+                          discard_line();
+                          read("%d", n);
+                          print("%d", n);
+                      }),
               "12");
-    EXPECT_EQ(printed("", [] {
-                  char c = '#';
-                  Scan s = scan_initial(c);
-                  discard_line();
-                  print("%c %d", c, outcome(s));
-              }),
+    EXPECT_EQ(printed("",
+                      [] {
+                          char c = '#';
+                          Scan s = scan_initial(c);
+                          discard_line();
+                          print("%c %d", c, outcome(s));
+                      }),
               "# 1");
 }
 
@@ -300,8 +315,10 @@ TEST(ReadErrors, AnInputThatCannotBeReadIsNoEndOfInput)
     };
     EXPECT_EQ(run(reads_after([] { close(console::detail::in_fd); }), "5\n"),
               (Outcome{"got 5\nnext:", own_error("read error: Bad file descriptor"), 2}));
-    EXPECT_EQ(run(reads_after([] { dup2(open("/", O_RDONLY | O_DIRECTORY), console::detail::in_fd); }), "5\n"),
-              (Outcome{"got 5\nnext:", own_error("read error: Is a directory"), 2}));
+    EXPECT_EQ(
+        run(reads_after([] { dup2(open("/", O_RDONLY | O_DIRECTORY), console::detail::in_fd); }),
+            "5\n"),
+        (Outcome{"got 5\nnext:", own_error("read error: Is a directory"), 2}));
 }
 
 TEST(ReadInput, HugeInputsAreReadInConstantMemory)
@@ -309,11 +326,12 @@ TEST(ReadInput, HugeInputsAreReadInConstantMemory)
     // Ten million blanks, then a number longer than the input buffer.
     std::string input(10'000'000, ' ');
     input += std::string(200'000, '9') + " 7\n";
-    EXPECT_EQ(printed(input, [] {
-                  Integer a, b;
-                  read("%d%d", a, b);
-                  print("%d %d", a, b);
-              }),
+    EXPECT_EQ(printed(input,
+                      [] {
+                          Integer a, b;
+                          read("%d%d", a, b);
+                          print("%d %d", a, b);
+                      }),
               "-1 7"); // 10^200000 - 1 is -1 modulo 65536
 }
 

@@ -14,7 +14,10 @@ using console_test::run;
 
 namespace {
 
-Outcome fp_fault(const char* kind) { return {"", std::string("Floating point error: ") + kind + ".\n", 1}; }
+Outcome fp_fault(const char* kind)
+{
+    return {"", std::string("Floating point error: ") + kind + ".\n", 1};
+}
 
 TEST(Real, AStoreRoundsToNearestSingle)
 {
@@ -53,33 +56,69 @@ TEST(Real, ComparisonsMixIntegersAndReals)
 
 TEST(Real, DivisionFaults)
 {
-    EXPECT_EQ(run([] { Real r = Extended(1.0) / 0.0; (void)r; }), fp_fault("Divide by 0"));
-    EXPECT_EQ(run([] { Real r = Extended(-3.0) / 0.0; (void)r; }), fp_fault("Divide by 0"));
-    EXPECT_EQ(run([] { Real r = Extended(0.0) / 0.0; (void)r; }), fp_fault("Domain"));
-    EXPECT_EQ(run([] { Real r = Extended(0.0) / -0.0; (void)r; }), fp_fault("Domain"));
+    EXPECT_EQ(run([] {
+                  Real r = Extended(1.0) / 0.0;
+                  (void)r;
+              }),
+              fp_fault("Divide by 0"));
+    EXPECT_EQ(run([] {
+                  Real r = Extended(-3.0) / 0.0;
+                  (void)r;
+              }),
+              fp_fault("Divide by 0"));
+    EXPECT_EQ(run([] {
+                  Real r = Extended(0.0) / 0.0;
+                  (void)r;
+              }),
+              fp_fault("Domain"));
+    EXPECT_EQ(run([] {
+                  Real r = Extended(0.0) / -0.0;
+                  (void)r;
+              }),
+              fp_fault("Domain"));
 }
 
 TEST(Real, OverflowAtTheStoreAndInTheExtendedRange)
 {
-    EXPECT_EQ(run([] { Real r = 1e39; (void)r; }), fp_fault("Overflow"));
-    EXPECT_EQ(run([] { Real r = Extended(3e38) + 3e38; (void)r; }), fp_fault("Overflow"));
-    EXPECT_EQ(run([] { Real r = Extended(-1e20) * 1e20; (void)r; }), fp_fault("Overflow"));
+    EXPECT_EQ(run([] {
+                  Real r = 1e39;
+                  (void)r;
+              }),
+              fp_fault("Overflow"));
+    EXPECT_EQ(run([] {
+                  Real r = Extended(3e38) + 3e38;
+                  (void)r;
+              }),
+              fp_fault("Overflow"));
+    EXPECT_EQ(run([] {
+                  Real r = Extended(-1e20) * 1e20;
+                  (void)r;
+              }),
+              fp_fault("Overflow"));
     EXPECT_EQ(run([] {
                   volatile double start = 1e300; // not folded into a constant in advance
                   Extended x(start);
                   for (int k = 0; k < 20; ++k) x = x * 1e300; // leaves the extended range
-                  Real r = x * 0.0; // NaN had the overflow gone unnoticed
+                  Real r = x * 0.0;                           // NaN had the overflow gone unnoticed
                   (void)r;
               }),
               fp_fault("Overflow"));
     // The largest single value and the values that round down to it are no overflow.
-    EXPECT_EQ(run([] { Real r = static_cast<double>(FLT_MAX); Real s = Extended(3.4028235e38) * 1.0000000001; (void)r; (void)s; }),
+    EXPECT_EQ(run([] {
+                  Real r = static_cast<double>(FLT_MAX);
+                  Real s = Extended(3.4028235e38) * 1.0000000001;
+                  (void)r;
+                  (void)s;
+              }),
               (Outcome{"", "", 0}));
 }
 
 TEST(Real, AnInvalidOperationIsDomainAndANaNReachingAStoreToo)
 {
-    EXPECT_EQ(run([] { Real r = Extended::from_raw(INFINITY) - Extended::from_raw(INFINITY); (void)r; }),
+    EXPECT_EQ(run([] {
+                  Real r = Extended::from_raw(INFINITY) - Extended::from_raw(INFINITY);
+                  (void)r;
+              }),
               fp_fault("Domain"));
     // A NaN operand passes through the arithmetic quietly and faults only at the store.
     Outcome o = run([] {

@@ -25,7 +25,8 @@
 #include "random.hpp"
 #include "soft_extended.hpp"
 
-static_assert(std::numeric_limits<long double>::digits == 64 && std::numeric_limits<long double>::max_exponent == 16384,
+static_assert(std::numeric_limits<long double>::digits == 64 &&
+                  std::numeric_limits<long double>::max_exponent == 16384,
               "the reference is the x87 long double");
 
 using console::detail::SoftExtended;
@@ -76,7 +77,10 @@ void clear_flags()
 constexpr int bias = 16383;
 constexpr std::uint64_t top = std::uint64_t{1} << 63;
 
-std::uint16_t clamp_exponent(int e) { return static_cast<std::uint16_t>(e < 0 ? 0 : e > 0x7fff ? 0x7fff : e); }
+std::uint16_t clamp_exponent(int e)
+{
+    return static_cast<std::uint16_t>(e < 0 ? 0 : e > 0x7fff ? 0x7fff : e);
+}
 
 // A significand with its integer bit, shaped to make rounding interesting.
 std::uint64_t significand(Random& r)
@@ -131,10 +135,12 @@ Bits operand(Random& r)
     std::uint64_t sig = significand(r);
     if (e == 0x7fff) {
         switch (r.below(4)) {
-        case 0: sig = top; break;                                  // infinity
-        case 1: sig = top | (std::uint64_t{1} << 62) | (r.below(2) ? r.next() : 0); break; // quiet NaN
-        case 2: sig = top | ((r.next() >> 2) | 1); break;          // signaling NaN
-        default: break;                                            // whatever the significand says
+        case 0: sig = top; break; // infinity
+        case 1:
+            sig = top | (std::uint64_t{1} << 62) | (r.below(2) ? r.next() : 0);
+            break;                                        // quiet NaN
+        case 2: sig = top | ((r.next() >> 2) | 1); break; // signaling NaN
+        default: break;                                   // whatever the significand says
         }
     } else if (e == 0) {
         // Zero, a denormal, or (integer bit set) a pseudo-denormal.
@@ -158,17 +164,20 @@ Bits partner(Random& r, Bits a)
     case 1: e = ea + r.between(-3, 3); break;
     case 2: e = ea - r.between(62, 66); break;
     case 3: e = ea + r.between(-130, 130); break;
-    case 4: e = 2 * bias + 16383 - ea + r.between(-2, 1); break; // a product near the top
+    case 4: e = 2 * bias + 16383 - ea + r.between(-2, 1); break;  // a product near the top
     case 5: e = 2 * bias - 16382 - ea - r.between(-2, 66); break; // a product near the bottom
-    case 6: e = ea - 16383 + r.between(-1, 2); break;            // a quotient near the top
-    default: e = ea + 16382 + r.between(-2, 66); break;          // a quotient near the bottom
+    case 6: e = ea - 16383 + r.between(-1, 2); break;             // a quotient near the top
+    default: e = ea + 16382 + r.between(-2, 66); break;           // a quotient near the bottom
     }
     std::uint64_t sig;
     switch (r.below(5)) {
     case 0: sig = a.sig; break;
     case 1: sig = a.sig + static_cast<std::uint64_t>(r.between(-2, 2)); break;
     case 2: sig = ~a.sig | top; break;
-    case 3: sig = r.below(2) ? top + static_cast<std::uint64_t>(r.below(3)) : ~std::uint64_t{0} - r.below(3); break;
+    case 3:
+        sig = r.below(2) ? top + static_cast<std::uint64_t>(r.below(3))
+                         : ~std::uint64_t{0} - r.below(3);
+        break;
     default: sig = significand(r); break;
     }
     std::uint16_t sign = r.below(2) ? 0x8000 : 0;
@@ -199,9 +208,23 @@ long long random_int64(Random& r)
     }
 }
 
-enum Op { op_add, op_sub, op_mul, op_div, op_neg, op_eq, op_ordered, op_to_double, op_to_float, op_from_double,
-          op_from_int64, op_trunc, op_count };
-const char* const op_names[op_count] = {"+", "-", "*", "/", "negate", "==", "<=>", "to double",
+enum Op {
+    op_add,
+    op_sub,
+    op_mul,
+    op_div,
+    op_neg,
+    op_eq,
+    op_ordered,
+    op_to_double,
+    op_to_float,
+    op_from_double,
+    op_from_int64,
+    op_trunc,
+    op_count
+};
+const char* const op_names[op_count] = {"+",        "-",           "*",          "/",
+                                        "negate",   "==",          "<=>",        "to double",
                                         "to float", "from double", "from int64", "truncate"};
 
 struct Outcome {
@@ -263,7 +286,8 @@ Outcome on_hardware(Op op, Bits a, Bits b, double d, long long n)
     case op_count: break;
     }
     unsigned f = hardware_flags();
-    if (op == op_eq || op == op_ordered || op == op_to_double || op == op_to_float) return {{0, small}, f};
+    if (op == op_eq || op == op_ordered || op == op_to_double || op == op_to_float)
+        return {{0, small}, f};
     return {bits_of(static_cast<long double>(r)), f};
 }
 
@@ -297,7 +321,9 @@ Outcome in_software(Op op, Bits a, Bits b, double d, long long n)
     case op_count: break;
     }
     unsigned f = console::detail::soft_flags;
-    if (op == op_eq || op == op_ordered || op == op_to_double || op == op_to_float || op == op_trunc) return {{0, small}, f};
+    if (op == op_eq || op == op_ordered || op == op_to_double || op == op_to_float ||
+        op == op_trunc)
+        return {{0, small}, f};
     return {bits_of(r), f};
 }
 
@@ -325,7 +351,8 @@ TEST(SoftExtended, AgreesWithTheHardwareBitForBitAndFlagForFlag)
         Outcome got = in_software(op, a, b, d, n);
         ++per_op[op];
         for (int k = 0; k < 5; ++k) raised[k] += (want.flags >> k) & 1;
-        if (op != op_eq && op != op_ordered && op != op_to_double && op != op_to_float && op != op_trunc) {
+        if (op != op_eq && op != op_ordered && op != op_to_double && op != op_to_float &&
+            op != op_trunc) {
             int e = want.value.se & 0x7fff;
             nan += e == 0x7fff && want.value.sig != top;
             infinite += e == 0x7fff && want.value.sig == top;
@@ -336,19 +363,24 @@ TEST(SoftExtended, AgreesWithTheHardwareBitForBitAndFlagForFlag)
         if (++failed <= 20) {
             char text[512];
             std::snprintf(text, sizeof text,
-                          "mismatch: %s  a=%04x:%016" PRIx64 "  b=%04x:%016" PRIx64 "  d=%a  n=%lld\n"
-                          "  hardware %04x:%016" PRIx64 " flags %02x\n  software %04x:%016" PRIx64 " flags %02x",
-                          op_names[op], a.se, a.sig, b.se, b.sig, d, n, want.value.se, want.value.sig, want.flags,
-                          got.value.se, got.value.sig, got.flags);
+                          "mismatch: %s  a=%04x:%016" PRIx64 "  b=%04x:%016" PRIx64
+                          "  d=%a  n=%lld\n"
+                          "  hardware %04x:%016" PRIx64 " flags %02x\n  software %04x:%016" PRIx64
+                          " flags %02x",
+                          op_names[op], a.se, a.sig, b.se, b.sig, d, n, want.value.se,
+                          want.value.sig, want.flags, got.value.se, got.value.sig, got.flags);
             ADD_FAILURE() << text;
         }
     }
     EXPECT_EQ(failed, 0) << "operations that differ, of " << operations;
     std::printf("operations:");
-    for (int k = 0; k < op_count; ++k) std::printf(" %s %lld%s", op_names[k], per_op[k], k + 1 < op_count ? "," : "\n");
-    std::printf("flags raised: invalid %lld, divide by zero %lld, overflow %lld, underflow %lld, inexact %lld\n",
+    for (int k = 0; k < op_count; ++k)
+        std::printf(" %s %lld%s", op_names[k], per_op[k], k + 1 < op_count ? "," : "\n");
+    std::printf("flags raised: invalid %lld, divide by zero %lld, overflow %lld, underflow %lld, "
+                "inexact %lld\n",
                 raised[0], raised[1], raised[2], raised[3], raised[4]);
-    std::printf("extended results: NaN %lld, infinite %lld, denormal %lld, zero %lld\n", nan, infinite, denormal, zero);
+    std::printf("extended results: NaN %lld, infinite %lld, denormal %lld, zero %lld\n", nan,
+                infinite, denormal, zero);
 }
 
 } // namespace

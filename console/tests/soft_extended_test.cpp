@@ -34,8 +34,10 @@ Bits bits(SoftExtended v) { return {v.sign_exponent(), v.significand()}; }
 
 constexpr std::uint64_t top = std::uint64_t{1} << 63;
 constexpr Bits one{0x3fff, top}, minus_one{0xbfff, top}, three{0x4000, 0xc000000000000000};
-constexpr Bits zero{0, 0}, minus_zero{0x8000, 0}, infinity{0x7fff, top}, minus_infinity{0xffff, top};
-constexpr Bits largest{0x7ffe, ~std::uint64_t{0}}, smallest_normal{0x0001, top}, smallest_denormal{0, 1};
+constexpr Bits zero{0, 0}, minus_zero{0x8000, 0}, infinity{0x7fff, top},
+    minus_infinity{0xffff, top};
+constexpr Bits largest{0x7ffe, ~std::uint64_t{0}}, smallest_normal{0x0001, top},
+    smallest_denormal{0, 1};
 constexpr Bits indefinite{0xffff, 0xc000000000000000};
 
 // Runs f with the flags cleared; gives the flags it raised.
@@ -64,19 +66,38 @@ TEST(SoftExtended, ArithmeticRoundsToNearestEvenWithTheHardwareFlags)
         {"3*(1/3) is 1", mul, three, {0x3ffd, 0xaaaaaaaaaaaaaaab}, one, flag::inexact},
         // 2^-64 is half an ulp of 1: the tie goes to the even neighbour, down here, up there.
         {"1 + 2^-64", add, one, {0x3fbf, top}, one, flag::inexact},
-        {"(1 + 2^-63) + 2^-64", add, {0x3fff, top | 1}, {0x3fbf, top}, {0x3fff, top | 2}, flag::inexact},
+        {"(1 + 2^-63) + 2^-64",
+         add,
+         {0x3fff, top | 1},
+         {0x3fbf, top},
+         {0x3fff, top | 2},
+         flag::inexact},
         {"(1 + 2^-63) - 1", sub, {0x3fff, top | 1}, one, {0x3fc0, top}, 0},
         {"-3 - -3 is +0", sub, {0xc000, 0xc000000000000000}, {0xc000, 0xc000000000000000}, zero, 0},
         {"-0 + -0", add, minus_zero, minus_zero, minus_zero, 0},
         {"-0 - +0", sub, minus_zero, zero, minus_zero, 0},
         // Overflow, also by a tie at the top of the range.
         {"largest * 2", mul, largest, {0x4000, top}, infinity, flag::overflow | flag::inexact},
-        {"largest + half an ulp", add, largest, {0x7fbe, top}, infinity, flag::overflow | flag::inexact},
+        {"largest + half an ulp",
+         add,
+         largest,
+         {0x7fbe, top},
+         infinity,
+         flag::overflow | flag::inexact},
         {"largest + less than half", add, largest, {0x7fbd, top}, largest, flag::inexact},
         // Underflow: an exact denormal raises nothing; a rounded one raises underflow.
         {"smallest normal / 2", div, smallest_normal, {0x4000, top}, {0, top >> 1}, 0},
-        {"smallest denormal * 0.5", mul, smallest_denormal, {0x3ffe, top}, zero, flag::underflow | flag::inexact},
-        {"smallest denormal * 0.75", mul, smallest_denormal, {0x3ffe, 0xc000000000000000}, smallest_denormal,
+        {"smallest denormal * 0.5",
+         mul,
+         smallest_denormal,
+         {0x3ffe, top},
+         zero,
+         flag::underflow | flag::inexact},
+        {"smallest denormal * 0.75",
+         mul,
+         smallest_denormal,
+         {0x3ffe, 0xc000000000000000},
+         smallest_denormal,
          flag::underflow | flag::inexact},
         {"pseudo-denormal * 1", mul, {0, top}, one, smallest_normal, 0},
         // Division by zero and the invalid operations.
@@ -90,15 +111,32 @@ TEST(SoftExtended, ArithmeticRoundsToNearestEvenWithTheHardwareFlags)
         // the larger significand wins, the positive one on a tie.
         {"qNaN + 1", add, {0x7fff, 0xc000000000000001}, one, {0x7fff, 0xc000000000000001}, 0},
         {"1 - sNaN", sub, one, {0xffff, top | 1}, {0xffff, 0xc000000000000001}, flag::invalid},
-        {"qNaN * larger qNaN", mul, {0x7fff, 0xc000000000000002}, {0xffff, 0xc000000000000005},
-         {0xffff, 0xc000000000000005}, 0},
-        {"sNaN / qNaN", div, {0x7fff, top | 7}, {0xffff, 0xc000000000000001}, {0xffff, 0xc000000000000001},
+        {"qNaN * larger qNaN",
+         mul,
+         {0x7fff, 0xc000000000000002},
+         {0xffff, 0xc000000000000005},
+         {0xffff, 0xc000000000000005},
+         0},
+        {"sNaN / qNaN",
+         div,
+         {0x7fff, top | 7},
+         {0xffff, 0xc000000000000001},
+         {0xffff, 0xc000000000000001},
          flag::invalid},
-        {"equal NaNs", add, {0xffff, 0xc000000000000003}, {0x7fff, 0xc000000000000003},
-         {0x7fff, 0xc000000000000003}, 0},
+        {"equal NaNs",
+         add,
+         {0xffff, 0xc000000000000003},
+         {0x7fff, 0xc000000000000003},
+         {0x7fff, 0xc000000000000003},
+         0},
         // An unnormal is refused, even next to a NaN.
         {"unnormal + 1", add, {0x3fff, top >> 1}, one, indefinite, flag::invalid},
-        {"unnormal + qNaN", add, {0x3fff, top >> 1}, {0x7fff, 0xc000000000000001}, indefinite, flag::invalid},
+        {"unnormal + qNaN",
+         add,
+         {0x3fff, top >> 1},
+         {0x7fff, 0xc000000000000001},
+         indefinite,
+         flag::invalid},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,28 +165,43 @@ TEST(SoftExtended, StoresRoundOnceFromTheFullSignificand)
     EXPECT_EQ(static_cast<double>(x({0x3ffd, 0xaaaaaaaaaaaaaaab})), 0x1.5555555555555p-2);
 
     // The largest float, and the halfway point above it that rounds to infinity.
-    EXPECT_EQ(static_cast<float>(x({0x407e, 0xffffff0000000000})), std::numeric_limits<float>::max());
+    EXPECT_EQ(static_cast<float>(x({0x407e, 0xffffff0000000000})),
+              std::numeric_limits<float>::max());
     f = flags_of([&] { EXPECT_EQ(static_cast<float>(x({0x407e, 0xffffff8000000000})), INFINITY); });
     EXPECT_EQ(f, flag::overflow | flag::inexact);
-    f = flags_of([&] { EXPECT_EQ(static_cast<float>(x({0x407e, 0xffffff7fffffffff})), std::numeric_limits<float>::max()); });
+    f = flags_of([&] {
+        EXPECT_EQ(static_cast<float>(x({0x407e, 0xffffff7fffffffff})),
+                  std::numeric_limits<float>::max());
+    });
     EXPECT_EQ(f, flag::inexact);
 
     // 1.5 * 2^-149 lies halfway between the two smallest float denormals: the even one.
-    f = flags_of([&] { EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(x({0x3f6a, 0xc000000000000000}))), 2u); });
+    f = flags_of([&] {
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(x({0x3f6a, 0xc000000000000000}))),
+                  2u);
+    });
     EXPECT_EQ(f, flag::underflow | flag::inexact);
 
     // NaNs keep the leading bits of their payload; an unnormal becomes the default NaN.
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(x({0x7fff, 0xc000000000000001}))), 0x7fc00000u);
-    f = flags_of([&] { EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(x({0xffff, 0xa000000000000000}))), 0xffe00000u); });
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(x({0x7fff, 0xc000000000000001}))),
+              0x7fc00000u);
+    f = flags_of([&] {
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(x({0xffff, 0xa000000000000000}))),
+                  0xffe00000u);
+    });
     EXPECT_EQ(f, flag::invalid);
-    f = flags_of([&] { EXPECT_EQ(std::bit_cast<std::uint64_t>(static_cast<double>(x({0x3fff, top >> 1}))), 0xfff8000000000000u); });
+    f = flags_of([&] {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(static_cast<double>(x({0x3fff, top >> 1}))),
+                  0xfff8000000000000u);
+    });
     EXPECT_EQ(f, flag::invalid);
 }
 
 TEST(SoftExtended, LoadsAreExact)
 {
     EXPECT_EQ(bits(SoftExtended(0x1p-1074)), (Bits{0x3bcd, top}));
-    EXPECT_EQ(bits(SoftExtended(std::numeric_limits<double>::max())), (Bits{0x43fe, 0xfffffffffffff800}));
+    EXPECT_EQ(bits(SoftExtended(std::numeric_limits<double>::max())),
+              (Bits{0x43fe, 0xfffffffffffff800}));
     EXPECT_EQ(bits(SoftExtended(-0.0)), minus_zero);
     EXPECT_EQ(bits(SoftExtended(-INFINITY)), minus_infinity);
     unsigned f = flags_of([] {
@@ -156,7 +209,8 @@ TEST(SoftExtended, LoadsAreExact)
                   (Bits{0x7fff, 0xc000000000000800}));
     });
     EXPECT_EQ(f, flag::invalid);
-    EXPECT_EQ(bits(SoftExtended::from_int64(std::numeric_limits<long long>::min())), (Bits{0xc03e, top}));
+    EXPECT_EQ(bits(SoftExtended::from_int64(std::numeric_limits<long long>::min())),
+              (Bits{0xc03e, top}));
     EXPECT_EQ(bits(SoftExtended::from_int64(-1)), (Bits{0xbfff, top}));
     EXPECT_EQ(bits(SoftExtended(3)), three);
 }
@@ -168,12 +222,14 @@ TEST(SoftExtended, TruncationToSixtyFourBits)
         long long out;
         unsigned flags;
     } const cases[] = {
-        {{0x403d, ~std::uint64_t{0}}, std::numeric_limits<long long>::max(), flag::inexact}, // 2^63 - 0.5
-        {{0xc03e, top}, std::numeric_limits<long long>::min(), 0},                          // -2^63
-        {{0x403e, top}, std::numeric_limits<long long>::min(), flag::invalid},              // 2^63
-        {{0xc03e, top | 1}, std::numeric_limits<long long>::min(), flag::invalid},          // -2^63 - 1
-        {{0xbffe, 0xc000000000000000}, 0, flag::inexact},                                    // -0.75
-        {{0xc000, 0xe000000000000000}, -3, flag::inexact},                                   // -3.5
+        {{0x403d, ~std::uint64_t{0}},
+         std::numeric_limits<long long>::max(),
+         flag::inexact},                                                           // 2^63 - 0.5
+        {{0xc03e, top}, std::numeric_limits<long long>::min(), 0},                 // -2^63
+        {{0x403e, top}, std::numeric_limits<long long>::min(), flag::invalid},     // 2^63
+        {{0xc03e, top | 1}, std::numeric_limits<long long>::min(), flag::invalid}, // -2^63 - 1
+        {{0xbffe, 0xc000000000000000}, 0, flag::inexact},                          // -0.75
+        {{0xc000, 0xe000000000000000}, -3, flag::inexact},                         // -3.5
         {{0x7fff, 0xc000000000000000}, std::numeric_limits<long long>::min(), flag::invalid}, // NaN
     };
     for (const auto& c : cases) {
@@ -211,9 +267,21 @@ TEST(SoftExtended, ComparisonsAreQuietAndZerosEqual)
 // known only at run time, at the edges of the range and for the operands the general path takes.
 TEST(SoftExtended, ConstantPowersOfTwoScaleAsAnyFactorDoes)
 {
-    const Bits operands[] = {one, minus_one, three, largest, {0xfffe, top}, smallest_normal, {0x8001, top | 1},
-                             {0x0001, ~std::uint64_t{0}}, smallest_denormal, zero, minus_zero, infinity,
-                             indefinite, {0x7fff, top | 1}, {0x3fff, 0}};
+    const Bits operands[] = {one,
+                             minus_one,
+                             three,
+                             largest,
+                             {0xfffe, top},
+                             smallest_normal,
+                             {0x8001, top | 1},
+                             {0x0001, ~std::uint64_t{0}},
+                             smallest_denormal,
+                             zero,
+                             minus_zero,
+                             infinity,
+                             indefinite,
+                             {0x7fff, top | 1},
+                             {0x3fff, 0}};
     volatile double two_at_run_time = 2.0, half_at_run_time = 0.5;
     for (Bits a : operands) {
         SCOPED_TRACE(testing::Message() << a);
@@ -223,11 +291,16 @@ TEST(SoftExtended, ConstantPowersOfTwoScaleAsAnyFactorDoes)
             unsigned flags = flags_of([&] { r = f(); });
             return std::pair{bits(r), flags};
         };
-        EXPECT_EQ(outcome([&] { return x(a) * SoftExtended(2.0); }), outcome([&] { return x(a) * two; }));
-        EXPECT_EQ(outcome([&] { return SoftExtended(2.0) * x(a); }), outcome([&] { return two * x(a); }));
-        EXPECT_EQ(outcome([&] { return x(a) * SoftExtended(0.5); }), outcome([&] { return x(a) * half; }));
-        EXPECT_EQ(outcome([&] { return x(a) / SoftExtended(2.0); }), outcome([&] { return x(a) / two; }));
-        EXPECT_EQ(outcome([&] { return x(a) / SoftExtended(0.5); }), outcome([&] { return x(a) / half; }));
+        EXPECT_EQ(outcome([&] { return x(a) * SoftExtended(2.0); }),
+                  outcome([&] { return x(a) * two; }));
+        EXPECT_EQ(outcome([&] { return SoftExtended(2.0) * x(a); }),
+                  outcome([&] { return two * x(a); }));
+        EXPECT_EQ(outcome([&] { return x(a) * SoftExtended(0.5); }),
+                  outcome([&] { return x(a) * half; }));
+        EXPECT_EQ(outcome([&] { return x(a) / SoftExtended(2.0); }),
+                  outcome([&] { return x(a) / two; }));
+        EXPECT_EQ(outcome([&] { return x(a) / SoftExtended(0.5); }),
+                  outcome([&] { return x(a) / half; }));
     }
 }
 
@@ -236,6 +309,7 @@ constexpr SoftExtended third = SoftExtended(1.0) / SoftExtended(3.0);
 static_assert(third.significand() == 0xaaaaaaaaaaaaaaab && third.sign_exponent() == 0x3ffd);
 static_assert(static_cast<float>(SoftExtended(75000.0)) == 75000.0f);
 static_assert(static_cast<double>(SoftExtended(0.1)) == 0.1);
-static_assert(static_cast<double>(SoftExtended(1e16) + SoftExtended(1.0) - SoftExtended(1e16)) == 1.0);
+static_assert(static_cast<double>(SoftExtended(1e16) + SoftExtended(1.0) - SoftExtended(1e16)) ==
+              1.0);
 
 } // namespace

@@ -31,7 +31,8 @@ const NearHalfway near_halfway[] = {
     // The tie above 1 + 2^-23 would go up to the even 1 + 2^-22; a hair below it goes down.
     {"BelowATieAboveAnOddSingleRoundsDown", 1.0 + std::ldexp(1.0, -23), std::ldexp(1.0, -24),
      -std::ldexp(1.0, -60), 1.0f + std::ldexp(1.0f, -23)},
-    {"TheSameBelowZero", -1.0, -std::ldexp(1.0, -24), -std::ldexp(1.0, -60), -1.0f - std::ldexp(1.0f, -23)},
+    {"TheSameBelowZero", -1.0, -std::ldexp(1.0, -24), -std::ldexp(1.0, -60),
+     -1.0f - std::ldexp(1.0f, -23)},
     // Singles are 2 apart here: 16785411 is the tie between 16785410 and the even 16785412.
     {"BelowATieNear2To24", 16785411.0, -std::ldexp(1.0, -30), 0.0, 16785410.0f},
     {"AboveATieNear2To24", 16785409.0, std::ldexp(1.0, -30), 0.0, 16785410.0f},
@@ -46,18 +47,22 @@ TEST_P(Store, RoundsOnceStraightToSingle)
 {
     const NearHalfway& v = GetParam();
     Real r = Extended(v.a) + v.b + v.c;
-    EXPECT_EQ(r.value(), v.stored) << std::hexfloat << r.value() << " stored, " << v.stored << " expected";
+    EXPECT_EQ(r.value(), v.stored)
+        << std::hexfloat << r.value() << " stored, " << v.stored << " expected";
 }
 
 INSTANTIATE_TEST_SUITE_P(NearHalfway, Store, testing::ValuesIn(near_halfway),
-                         [](const testing::TestParamInfo<NearHalfway>& p) { return std::string(p.param.name); });
+                         [](const testing::TestParamInfo<NearHalfway>& p) {
+                             return std::string(p.param.name);
+                         });
 
 // Just below the tie between the largest single and 2^128 the store keeps the largest single;
 // rounded through double it would become the tie, round to 2^128 and overflow.
 TEST(Store, AHairBelowTheOverflowTieKeepsTheLargestSingle)
 {
     EXPECT_EQ(run([] {
-                  Real r = Extended(static_cast<double>(FLT_MAX)) + std::ldexp(1.0, 103) - std::ldexp(1.0, 64);
+                  Real r = Extended(static_cast<double>(FLT_MAX)) + std::ldexp(1.0, 103) -
+                           std::ldexp(1.0, 64);
                   print("%f", r);
               }),
               (Outcome{"340282346638528859811704183484516925440.000000", "", 0}));

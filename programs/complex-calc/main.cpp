@@ -38,8 +38,6 @@ int main()
         i = (y * a - x * b) / (a * a + b * b);
         print("The Division is %f + i%f\n", r, i);
         break;
-    default:
-        print("\nEnter only mentioned operators\n");
-        break;
+    default: print("\nEnter only mentioned operators\n"); break;
     }
 }

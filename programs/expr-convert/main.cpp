@@ -10,10 +10,7 @@ Text<20> in;
 Array<char, 20> stack;
 Text<20> post;
 
-Integer isoper(char c)
-{
-    return c == '+' || c == '-' || c == '*' || c == '/' || c == '^' ? 1 : 0;
-}
+Integer isoper(char c) { return c == '+' || c == '-' || c == '*' || c == '/' || c == '^' ? 1 : 0; }
 
 // The walk never looks at an empty stack; should it ever, the NUL it gets is neither an
 // operator nor '('.
@@ -60,10 +57,7 @@ Integer islow(char c)
     }
 }
 
-Integer prior(char x, char y)
-{
-    return islow(x) < islow(y) ? 1 : 0;
-}
+Integer prior(char x, char y) { return islow(x) < islow(y) ? 1 : 0; }
 
 int main()
 {

@@ -45,8 +45,8 @@ TEST_P(LongCount, PrintsEveryNumberWrappedTo16Bits)
     EXPECT_EQ(r.err, "");
     // Thousands of lines: the place of the first difference says more than a diff.
     auto differs = std::mismatch(want.begin(), want.end(), r.out.begin(), r.out.end()).first;
-    EXPECT_TRUE(r.out == want) << "stdout differs at byte " << differs - want.begin() << " of " << want.size()
-                               << " (the program printed " << r.out.size() << ")";
+    EXPECT_TRUE(r.out == want) << "stdout differs at byte " << differs - want.begin() << " of "
+                               << want.size() << " (the program printed " << r.out.size() << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, LongCount, testing::Values(32767, 32766, 30000, 4096, 25));

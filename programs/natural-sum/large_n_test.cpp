@@ -23,11 +23,12 @@ TEST_P(LargeN, TheSumIsTheClosedFormulaWrappedTo16Bits)
     ASSERT_EQ(r.how, "");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, "Enter the value of n\n\nSum of 1+2+3+.....upto " + std::to_string(n) + " terms is " +
-                         std::to_string(wrap16(n * (n + 1) / 2)) + "\n");
+    EXPECT_EQ(r.out, "Enter the value of n\n\nSum of 1+2+3+.....upto " + std::to_string(n) +
+                         " terms is " + std::to_string(wrap16(n * (n + 1) / 2)) + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, LargeN,
-                         testing::Values(32767, 32766, 32765, 32764, 32000, 30001, 25000, 16384, 12345, 511, 362));
+                         testing::Values(32767, 32766, 32765, 32764, 32000, 30001, 25000, 16384,
+                                         12345, 511, 362));
 
 } // namespace

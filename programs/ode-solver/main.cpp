@@ -5,10 +5,7 @@ using namespace console;
 
 // The arguments arrive rounded to Reals; the slope goes back unrounded, to be multiplied by the
 // step before anything rounds it.
-Extended f(Real x, Real y)
-{
-    return (y * y - x * x) / (y * y + x * x);
-}
+Extended f(Real x, Real y) { return (y * y - x * x) / (y * y + x * x); }
 
 // Stepping away from zero, x0 stops moving where the step is less than half the spacing of the
 // Reals, or exactly half of it at an even Real: for a step of size in [2^e, 2^(e+1)) at

@@ -34,7 +34,8 @@ void expect_end(float x0, float h, float xn, bool refused)
         EXPECT_EQ(r.err, "ode-solver: the step never reaches xn\n") << options.input;
     } else {
         EXPECT_EQ(r.status, 0) << options.input << r.err;
-        EXPECT_NE(r.out.find("\nX="), std::string::npos) << options.input << "prints no result line";
+        EXPECT_NE(r.out.find("\nX="), std::string::npos)
+            << options.input << "prints no result line";
     }
 }
 
@@ -45,7 +46,8 @@ TEST_P(Stall, AnEndWhereTheStepStallsIsReachedAndOneBeyondIsRefused)
 {
     Random random{static_cast<std::uint64_t>(GetParam())};
     int e = random.between(-140, 59);
-    float m = GetParam() % 3 == 0 ? 1.0f : 1.0f + static_cast<float>(random.between(1, 1000)) / 1001.0f;
+    float m =
+        GetParam() % 3 == 0 ? 1.0f : 1.0f + static_cast<float>(random.between(1, 1000)) / 1001.0f;
     float h = std::ldexp(m, e);
     if (random.below(2)) h = -h;
     // Start a few steps before each power of two from 2^(e+20) to 2^(e+26) and add the step in

@@ -9,10 +9,10 @@
 #include <deque>
 #include <string>
 
+#include "escaped.hpp"
 #include "process.hpp"
 #include "programs.hpp"
 #include "random.hpp"
-#include "escaped.hpp"
 
 using namespace test_support;
 
@@ -30,13 +30,14 @@ struct Typed {
 const Typed inserts[] = {{"1", 1}, {"01", 1}, {"+1", 1}, {"65537", 1}};
 const Typed deletes[] = {{"2", 2}, {"002", 2}, {"-65534", 2}};
 const Typed displays[] = {{"3", 3}, {"+03", 3}, {"131075", 3}};
-const Typed unknowns[] = {{"0", 0}, {"5", 5}, {"-1", -1}, {"65536", 0}, {"32767", 32767}, {"-4", -4}};
+const Typed unknowns[] = {{"0", 0},     {"5", 5},         {"-1", -1},
+                          {"65536", 0}, {"32767", 32767}, {"-4", -4}};
 // Lines that are no number at all; each goes whole, whatever follows on it.
 const char* const junk[] = {"abc", "x 1 2", "-", "+q", "?3", "- 1", "one two three", "\x80\xff"};
 // Elements are typed as words; only the first Character counts. No white space can be one.
-const std::string element_chars =
-    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!?#$&*()[]{}<>.,;:'\"/\\|~^_=+-@%"
-    "\xe9\xa0\x7f";
+const std::string element_chars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!?"
+                                  "#$&*()[]{}<>.,;:'\"/\\|~^_=+-@%"
+                                  "\xe9\xa0\x7f";
 
 // The queue as the user sees it: at most nine Characters, oldest first.
 struct Model {
@@ -89,7 +90,8 @@ std::string word(Random& rnd)
 {
     std::string w;
     unsigned n = 1 + (rnd.below(4) == 0 ? rnd.below(6) : 0);
-    for (unsigned k = 0; k < n; ++k) w += element_chars[rnd.below(static_cast<unsigned>(element_chars.size()))];
+    for (unsigned k = 0; k < n; ++k)
+        w += element_chars[rnd.below(static_cast<unsigned>(element_chars.size()))];
     return w;
 }
 
@@ -188,14 +190,18 @@ TEST_P(LongSession, FollowsTheModelOfTheQueue)
     EXPECT_EQ(r.err, "");
     if (r.out == m.expected) return;
     // Hundreds of menus: the text around the first difference says more than a diff.
-    std::size_t k = std::mismatch(m.expected.begin(), m.expected.end(), r.out.begin(), r.out.end()).first -
-                    m.expected.begin();
+    std::size_t k =
+        std::mismatch(m.expected.begin(), m.expected.end(), r.out.begin(), r.out.end()).first -
+        m.expected.begin();
     std::size_t from = k > 60 ? k - 60 : 0;
-    ADD_FAILURE() << "stdout differs at byte " << k << "\n  expected: ..." << escaped(m.expected.substr(from, 120))
-                  << "\n  actual:   ..." << escaped(r.out.substr(from, 120));
+    ADD_FAILURE() << "stdout differs at byte " << k << "\n  expected: ..."
+                  << escaped(m.expected.substr(from, 120)) << "\n  actual:   ..."
+                  << escaped(r.out.substr(from, 120));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, LongSession, testing::ValuesIn(plans),
-                         [](const testing::TestParamInfo<Plan>& p) { return std::string(p.param.name); });
+                         [](const testing::TestParamInfo<Plan>& p) {
+                             return std::string(p.param.name);
+                         });
 
 } // namespace

@@ -22,9 +22,15 @@ struct Template {
     std::vector<Line> body;
 };
 
-bool starts(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool starts(std::string_view s, std::string_view prefix)
+{
+    return s.substr(0, prefix.size()) == prefix;
+}
 
-bool is_header(std::string_view s) { return starts(s, "===") || starts(s, "<<<") || starts(s, ">>>"); }
+bool is_header(std::string_view s)
+{
+    return starts(s, "===") || starts(s, "<<<") || starts(s, ">>>");
+}
 
 // A blank line or a comment: what may stand between cases.
 bool is_spacer(std::string_view s) { return s.empty() || s[0] == '#'; }
@@ -222,8 +228,8 @@ private:
                 block = &*c.combined;
             } else if (starts(l.text, ">>> status ")) {
                 std::string n = l.text.substr(11);
-                if (n.empty() || n.size() > 3 || n.find_first_not_of("0123456789") != std::string::npos ||
-                    std::stoi(n) > 255) {
+                if (n.empty() || n.size() > 3 ||
+                    n.find_first_not_of("0123456789") != std::string::npos || std::stoi(n) > 255) {
                     fail(l.number, "a status is a number from 0 to 255");
                 }
                 c.status = std::stoi(n);
@@ -276,8 +282,9 @@ private:
         }
         for (const Template& other : templates_) {
             if (other.name == t.name) {
-                fail(header.number, "a second template named \"" + t.name + "\" (the first is at line " +
-                                        std::to_string(other.line) + ")");
+                fail(header.number, "a second template named \"" + t.name +
+                                        "\" (the first is at line " + std::to_string(other.line) +
+                                        ")");
             }
         }
         t.parameters = split_bars(std::string_view(header.text).substr(colon + 1));
@@ -286,13 +293,15 @@ private:
             if (p.empty() || !std::all_of(p.begin(), p.end(), is_word_char)) {
                 fail(header.number, "a template's parameters are words separated by \"|\"");
             }
-            if (!names.insert(p).second) fail(header.number, "the parameter " + p + " is named twice");
+            if (!names.insert(p).second)
+                fail(header.number, "the parameter " + p + " is named twice");
         }
         t.body = body("the template \"" + t.name + "\"", header.number);
         std::set<std::string> used;
         for (const Line& l : t.body) {
             for (const std::string& p : placeholders(l.text)) {
-                if (!names.count(p)) fail(l.number, "{" + p + "} is not a parameter of the template");
+                if (!names.count(p))
+                    fail(l.number, "{" + p + "} is not a parameter of the template");
                 used.insert(p);
             }
         }
@@ -306,24 +315,29 @@ private:
     }
 
     // The template's lines with the values in place; numbered `line` when not 0.
-    static std::vector<Line> instance(const Template& t, const std::vector<std::string>& values, int line)
+    static std::vector<Line> instance(const Template& t, const std::vector<std::string>& values,
+                                      int line)
     {
         std::vector<Line> lines;
-        for (const Line& l : t.body) lines.push_back({line ? line : l.number, substituted(l.text, t, values)});
+        for (const Line& l : t.body)
+            lines.push_back({line ? line : l.number, substituted(l.text, t, values)});
         return lines;
     }
 
     void fill_template(const Line& use, Case& c) const
     {
         std::size_t colon = use.text.find(':');
-        if (colon == std::string::npos) fail(use.number, "a case made from a template is \"--- NAME: VALUE | ...\"");
+        if (colon == std::string::npos)
+            fail(use.number, "a case made from a template is \"--- NAME: VALUE | ...\"");
         const std::string name = trimmed(std::string_view(use.text).substr(4, colon - 4));
         for (const Template& t : templates_) {
             if (t.name != name) continue;
-            std::vector<std::string> values = split_bars(std::string_view(use.text).substr(colon + 1));
+            std::vector<std::string> values =
+                split_bars(std::string_view(use.text).substr(colon + 1));
             if (values.size() != t.parameters.size()) {
-                fail(use.number, "the template \"" + name + "\" takes " + std::to_string(t.parameters.size()) +
-                                     " values, not " + std::to_string(values.size()));
+                fail(use.number, "the template \"" + name + "\" takes " +
+                                     std::to_string(t.parameters.size()) + " values, not " +
+                                     std::to_string(values.size()));
             }
             parse_body(instance(t, values, use.number), c);
             return;

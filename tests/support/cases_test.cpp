@@ -94,7 +94,8 @@ TEST(CaseTable, ReadsItsEscapes)
 
 TEST(CaseTable, MarksTheManualExample)
 {
-    std::vector<Case> cases = parse("=== a\n>>> status 0\n=== b\n@example\n>>> stdout\n@example\n>>> status 0\n");
+    std::vector<Case> cases =
+        parse("=== a\n>>> status 0\n=== b\n@example\n>>> stdout\n@example\n>>> status 0\n");
     ASSERT_EQ(cases.size(), 2u);
     EXPECT_FALSE(cases[0].example);
     EXPECT_TRUE(cases[1].example);
@@ -139,13 +140,16 @@ const Malformed malformed[] = {
     {"AHeaderWithoutItsBlank", "===a\n>>> status 0\n", "t.txt:1: a case's header is"},
     {"ALoneInputMark", "=== a\n<<<\n>>> status 0\n", "t.txt:2: a header is"},
     {"AnUnknownBlock", "=== a\n>>> stdin\n>>> status 0\n", "t.txt:2: unknown header"},
-    {"ABlockGivenTwice", "=== a\n>>> stdout\nx\n>>> stdout\ny\n>>> status 0\n", "t.txt:4: a second \">>> stdout\""},
+    {"ABlockGivenTwice", "=== a\n>>> stdout\nx\n>>> stdout\ny\n>>> status 0\n",
+     "t.txt:4: a second \">>> stdout\""},
     {"InputBothGivenAndClosed", "=== a\n<<< stdin\nx\n<<< stdin closed\n>>> status 0\n",
      "t.txt:4: a second \"<<< stdin\""},
-    {"TextBeforeTheFirstBlock", "=== a\nhello\n>>> status 0\n", "t.txt:2: text before the case's first block"},
+    {"TextBeforeTheFirstBlock", "=== a\nhello\n>>> status 0\n",
+     "t.txt:2: text before the case's first block"},
     {"AnEmptyCase", "=== a\n\n=== b\n>>> status 0\n", "t.txt:1: the case \"a\" is empty"},
     {"AnEmptyLastCase", "=== a\n>>> status 0\n=== b\n", "t.txt:3: the case \"b\" is empty"},
-    {"AMissingStatus", "=== a\n>>> stdout\nx\n\n=== b\n>>> status 0\n", "t.txt:1: the case \"a\" has no"},
+    {"AMissingStatus", "=== a\n>>> stdout\nx\n\n=== b\n>>> status 0\n",
+     "t.txt:1: the case \"a\" has no"},
     {"AMissingStatusAtTheEnd", "=== a\n<<< stdin\n1\n", "t.txt:1: the case \"a\" has no"},
     {"AStatusThatIsNoNumber", "=== a\n>>> status x\n", "t.txt:2: a status is a number"},
     {"AStatusBeyond255", "=== a\n>>> status 256\n", "t.txt:2: a status is a number"},
@@ -153,7 +157,8 @@ const Malformed malformed[] = {
      "t.txt:4: a second case named \"a\" (the first is at line 1)"},
     {"TwoExamples", "=== a\n@example\n>>> status 0\n=== b\n@example\n>>> status 0\n",
      "t.txt:5: a second @example (the first is at line 2)"},
-    {"AnExampleMarkAwayFromItsHeader", "=== a\n>>> status 0\n@example\n", "t.txt:3: @example must directly follow"},
+    {"AnExampleMarkAwayFromItsHeader", "=== a\n>>> status 0\n@example\n",
+     "t.txt:3: @example must directly follow"},
     {"AnUnknownEscape", "=== a\n>>> stdout\n\\q\n>>> status 0\n", "t.txt:3: unknown escape"},
     {"AShortHexEscape", "=== a\n>>> stdout\n\\x4\n>>> status 0\n", "t.txt:3: \\x needs two"},
     {"AnUnknownTemplate", "=== a\n--- price: 1\n", "t.txt:2: no template named \"price\""},
@@ -166,9 +171,11 @@ const Malformed malformed[] = {
     {"ATemplateWithoutItsStatus", "--- template p: a\n<<< stdin\n{a}\n=== x\n>>> status 0\n",
      "t.txt:1: the template \"p\" has no"},
     {"TwoTemplatesOfOneName",
-     "--- template p: a\n<<< stdin\n{a}\n>>> status 0\n--- template p: b\n<<< stdin\n{b}\n>>> status 0\n",
+     "--- template p: a\n<<< stdin\n{a}\n>>> status 0\n--- template p: b\n<<< stdin\n{b}\n>>> "
+     "status 0\n",
      "t.txt:5: a second template named \"p\""},
-    {"BlocksAfterATemplatesValues", "--- template p: a\n<<< stdin\n{a}\n>>> status 0\n=== x\n--- p: 1\n>>> stdout\n",
+    {"BlocksAfterATemplatesValues",
+     "--- template p: a\n<<< stdin\n{a}\n>>> status 0\n=== x\n--- p: 1\n>>> stdout\n",
      "t.txt:7: text outside a case"},
 };
 
@@ -181,7 +188,9 @@ TEST_P(MalformedTable, IsRefusedWithItsPlace)
 }
 
 INSTANTIATE_TEST_SUITE_P(Mistakes, MalformedTable, testing::ValuesIn(malformed),
-                         [](const testing::TestParamInfo<Malformed>& p) { return std::string(p.param.name); });
+                         [](const testing::TestParamInfo<Malformed>& p) {
+                             return std::string(p.param.name);
+                         });
 
 TEST(CaseTable, AMissingFileIsAnError)
 {

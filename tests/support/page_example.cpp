@@ -77,7 +77,8 @@ std::string read_page_example(std::string_view page, PageExample& example)
     if (k == lines.size()) return "the page has no section EXAMPLES";
     // The section's first literal display, before the next section begins.
     do ++k;
-    while (k < lines.size() && lines[k].rfind(".Sh ", 0) != 0 && lines[k].rfind(".Bd -literal", 0) != 0);
+    while (k < lines.size() && lines[k].rfind(".Sh ", 0) != 0 &&
+           lines[k].rfind(".Bd -literal", 0) != 0);
     if (k == lines.size() || lines[k].rfind(".Bd -literal", 0) != 0)
         return "the section EXAMPLES has no literal display (.Bd -literal)";
     example.line = static_cast<int>(k + 1);
@@ -104,8 +105,7 @@ std::string read_page_example(std::string_view page, PageExample& example)
         for (std::size_t i = 0; i < line.size();) {
             char c = 0;
             Piece piece = next_piece(line, i, c);
-            if (piece == Piece::unknown)
-                return at(number, "an escape the example cannot hold");
+            if (piece == Piece::unknown) return at(number, "an escape the example cannot hold");
             if (piece == Piece::bold) {
                 if (bold || s.has_typed) return at(number, "one typed text a line, at its end");
                 bold = s.has_typed = true;
@@ -123,11 +123,13 @@ std::string read_page_example(std::string_view page, PageExample& example)
         shown.push_back(s);
     }
     if (k == lines.size()) return at(example.line, "the display is not closed with .Ed");
-    if (shown.size() < 2) return at(example.line, "the example needs the command and a prompt after it");
+    if (shown.size() < 2)
+        return at(example.line, "the example needs the command and a prompt after it");
 
     const Shown& first = shown.front();
     if (first.text != "$ " || !first.has_typed)
-        return at(first.line, "the example must begin with the shell's prompt \"$ \" and the command");
+        return at(first.line,
+                  "the example must begin with the shell's prompt \"$ \" and the command");
     example.command = first.typed;
     const Shown& last = shown.back();
     if (last.has_typed || last.text.empty() || last.text.back() != '$')
@@ -201,21 +203,19 @@ bool closing_delimiter(std::string_view t)
     return t.size() == 1 && std::string_view(".,:;)]?!").find(t[0]) != std::string_view::npos;
 }
 
-bool opening_delimiter(std::string_view t)
-{
-    return t == "(" || t == "[";
-}
+bool opening_delimiter(std::string_view t) { return t == "(" || t == "["; }
 
 // Whether T is the name of a macro that mdoc calls where it stands among the arguments of
 // another.
 bool macro_name(std::string_view t)
 {
     static constexpr std::string_view callable[] = {
-        "Ac", "Ao", "Ap", "Aq", "Ar", "At", "Bc", "Bo", "Bq", "Brc", "Bro", "Brq", "Bsx", "Bx",
-        "Cd", "Cm", "Dc", "Do", "Dq", "Dv", "Dx", "Ec", "Em", "En", "Eo", "Er", "Es", "Ev",
-        "Fa", "Fc", "Fl", "Fn", "Fo", "Fr", "Fx", "Ic", "Li", "Lk", "Ms", "Mt", "Nm", "No",
-        "Ns", "Nx", "Oc", "Oo", "Op", "Ot", "Ox", "Pa", "Pc", "Pf", "Po", "Pq", "Qc", "Ql",
-        "Qo", "Qq", "Sc", "So", "Sq", "Sx", "Sy", "Ta", "Tn", "Ux", "Va", "Vt", "Xc", "Xo", "Xr"};
+        "Ac",  "Ao", "Ap", "Aq", "Ar", "At", "Bc", "Bo", "Bq", "Brc", "Bro", "Brq",
+        "Bsx", "Bx", "Cd", "Cm", "Dc", "Do", "Dq", "Dv", "Dx", "Ec",  "Em",  "En",
+        "Eo",  "Er", "Es", "Ev", "Fa", "Fc", "Fl", "Fn", "Fo", "Fr",  "Fx",  "Ic",
+        "Li",  "Lk", "Ms", "Mt", "Nm", "No", "Ns", "Nx", "Oc", "Oo",  "Op",  "Ot",
+        "Ox",  "Pa", "Pc", "Pf", "Po", "Pq", "Qc", "Ql", "Qo", "Qq",  "Sc",  "So",
+        "Sq",  "Sx", "Sy", "Ta", "Tn", "Ux", "Va", "Vt", "Xc", "Xo",  "Xr"};
     for (std::string_view name : callable)
         if (t == name) return true;
     return false;
@@ -254,8 +254,8 @@ std::string read_page_quotes(std::string_view page, std::string_view name,
         if (i == tokens.size()) continue;
         std::size_t end = ++i;
         while (end < tokens.size() &&
-               (tokens[end].quoted || !macro_name(tokens[end].raw) ||
-                tokens[end].raw == "Ar" || tokens[end].raw == "Nm" || tokens[end].raw == "Ns"))
+               (tokens[end].quoted || !macro_name(tokens[end].raw) || tokens[end].raw == "Ar" ||
+                tokens[end].raw == "Nm" || tokens[end].raw == "Ns"))
             ++end;
         // Delimiters at either end stand outside the quotation marks.
         while (end > i && !tokens[end - 1].quoted && closing_delimiter(tokens[end - 1].raw)) --end;

@@ -37,9 +37,9 @@ TEST(PageExample, TypedTextIsInputAndEveryEmptyLineIsOutput)
     EXPECT_EQ(e.command, "rpn-eval");
     EXPECT_EQ(e.input, "ab+\n2\n");
     EXPECT_EQ(e.output, "Enter the postfix expression\n:3\n\n\nThe Final Answer is 2\n\n");
-    EXPECT_EQ(e.screen, (std::vector<std::string>{"$ rpn-eval", "Enter the postfix expression",
-                                                  ":ab+", "3", "2", "", "",
-                                                  "The Final Answer is 2", "", "$"}));
+    EXPECT_EQ(e.screen,
+              (std::vector<std::string>{"$ rpn-eval", "Enter the postfix expression", ":ab+", "3",
+                                        "2", "", "", "The Final Answer is 2", "", "$"}));
     EXPECT_EQ(e.line, 9);
 }
 
@@ -57,10 +57,11 @@ TEST(PageExample, OutputWithoutNewlineLeavesThePromptOnItsLine)
 TEST(PageExample, EscapesAreTheCharactersTheyShow)
 {
     PageExample e;
-    ASSERT_EQ(read_page_example(page_with("\\(br $ \\fBt\\fR\n\\(br \\&.a\\e\\(ha\\(ti\\(aq\\(dq\\(ga\n"
-                                          "\\(br $\n"),
-                                e),
-              "");
+    ASSERT_EQ(
+        read_page_example(page_with("\\(br $ \\fBt\\fR\n\\(br \\&.a\\e\\(ha\\(ti\\(aq\\(dq\\(ga\n"
+                                    "\\(br $\n"),
+                          e),
+        "");
     EXPECT_EQ(e.output, ".a\\^~'\"`\n");
 }
 
@@ -74,10 +75,13 @@ TEST(PageExample, MalformedExamplesAreRefusedWithTheirLine)
         {"\\(br $ \\fBt\\fR\n\\(brx\n\\(br $\n", "11: the bar must be followed by a blank"},
         {"\\(br $ \\fBt\\fR\n\\(br :\\fBab\\fR!\n\\(br $\n",
          "11: the typed text must end its line (Enter follows)"},
-        {"\\(br $ \\fBt\\fR\n\\(br :\\fBab\n\\(br $\n", "11: the typed text is not closed with \\fR"},
-        {"\\(br $ \\fBt\\fR\n\\(br \\fBa\\fR\\fBb\\fR\n\\(br $\n", "11: one typed text a line, at its end"},
+        {"\\(br $ \\fBt\\fR\n\\(br :\\fBab\n\\(br $\n",
+         "11: the typed text is not closed with \\fR"},
+        {"\\(br $ \\fBt\\fR\n\\(br \\fBa\\fR\\fBb\\fR\n\\(br $\n",
+         "11: one typed text a line, at its end"},
         {"\\(br $ \\fBt\\fR\n\\(br \\(*p\n\\(br $\n", "11: an escape the example cannot hold"},
-        {"\\(br $ \\fBt\\fR\n\\(br Y=1\n", "11: the example must end with the shell's next prompt \"$\""},
+        {"\\(br $ \\fBt\\fR\n\\(br Y=1\n",
+         "11: the example must end with the shell's next prompt \"$\""},
         {"\\(br \\fBt\\fR\n\\(br $\n",
          "10: the example must begin with the shell's prompt \"$ \" and the command"},
         {"\\(br $ \\fBt\\fR\n", "9: the example needs the command and a prompt after it"},

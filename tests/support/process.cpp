@@ -109,7 +109,8 @@ Child::Child(const Command& command, const Options& options) : options_(options)
         }
     } else {
         if (piped_input && pipe2(in, O_CLOEXEC)) broken("pipe");
-        if ((options.output == Output::captured || options.output == Output::shared) && pipe2(out, O_CLOEXEC)) {
+        if ((options.output == Output::captured || options.output == Output::shared) &&
+            pipe2(out, O_CLOEXEC)) {
             broken("pipe");
         }
         if (options.output != Output::shared && pipe2(err, O_CLOEXEC)) broken("pipe");
@@ -264,7 +265,8 @@ bool Child::pump(double deadline, const std::function<bool()>& stop)
             char buf[65536];
             ssize_t got = read(fd, buf, sizeof buf);
             if (got > 0) {
-                (&fd == &out_ ? result_.out : result_.err).append(buf, static_cast<std::size_t>(got));
+                (&fd == &out_ ? result_.out : result_.err)
+                    .append(buf, static_cast<std::size_t>(got));
             } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
                 // The end of the output; on a terminal EIO, once the child and every other
                 // holder of the terminal are gone.
@@ -313,7 +315,8 @@ Result Child::finish()
         result_.status = WEXITSTATUS(st);
     } else if (WIFSIGNALED(st)) {
         result_.signal = WTERMSIG(st);
-        if (result_.how.empty()) result_.how = std::string("killed by signal ") + strsignal(WTERMSIG(st));
+        if (result_.how.empty())
+            result_.how = std::string("killed by signal ") + strsignal(WTERMSIG(st));
     }
     return result_;
 }
@@ -333,7 +336,8 @@ void PrintTo(const Result& r, std::ostream* os)
 {
     *os << "{";
     if (!r.how.empty()) *os << r.how << ", ";
-    *os << "status " << r.status << ", out \"" << escaped(r.out) << "\", err \"" << escaped(r.err) << "\"}";
+    *os << "status " << r.status << ", out \"" << escaped(r.out) << "\", err \"" << escaped(r.err)
+        << "\"}";
 }
 
 } // namespace test_support

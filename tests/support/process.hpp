@@ -29,9 +29,9 @@ struct Options {
     bool closed_input = false; // standard input closed instead
     int input_fd = -1;         // standard input read from this descriptor instead
     Output output = Output::captured;
-    bool terminal = false;     // all three streams on a new pseudo-terminal instead (its
-                               // output, the echo of what is typed included, goes to out)
-    double time_limit = 20.0;  // seconds; then the child is killed
+    bool terminal = false;    // all three streams on a new pseudo-terminal instead (its
+                              // output, the echo of what is typed included, goes to out)
+    double time_limit = 20.0; // seconds; then the child is killed
     std::size_t output_limit = std::size_t{64} << 20; // bytes; then the child is killed
 };
 

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <string>
 
-#include "process.hpp"
 #include "escaped.hpp"
+#include "process.hpp"
 #include "wrap16.hpp"
 
 using namespace test_support;
@@ -29,7 +29,8 @@ void echo()
 {
     std::string in;
     char buf[4096];
-    for (ssize_t n; (n = read(0, buf, sizeof buf)) > 0;) in.append(buf, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(0, buf, sizeof buf)) > 0;)
+        in.append(buf, static_cast<std::size_t>(n));
     put(1, "read " + std::to_string(in.size()) + ": " + in);
     put(2, "done\n");
 }
@@ -73,7 +74,8 @@ TEST(Runner, ClosesTheInputWhenAsked)
 {
     Options options;
     options.closed_input = true;
-    Result r = run(Command::function([] { put(1, fcntl(0, F_GETFD) < 0 ? "closed" : "open"); }), options);
+    Result r =
+        run(Command::function([] { put(1, fcntl(0, F_GETFD) < 0 ? "closed" : "open"); }), options);
     EXPECT_EQ(r.out, "closed");
 }
 
@@ -149,7 +151,8 @@ TEST(Runner, RunsCommandLinesFromThePath)
 
 TEST(Runner, AnswersADialogueAsItComes)
 {
-    Child child(Command::line({"sh", "-c", "printf 'name? '; read a; printf 'hello %s\\n' \"$a\""}), Options{});
+    Child child(Command::line({"sh", "-c", "printf 'name? '; read a; printf 'hello %s\\n' \"$a\""}),
+                Options{});
     ASSERT_TRUE(child.wait_for([](const std::string& out) { return out == "name? "; }, 5));
     child.type("you\n");
     Result r = child.finish();
@@ -160,9 +163,11 @@ TEST(Runner, RunsAChildOnATerminalThatEchoesWhatIsTyped)
 {
     Options options;
     options.terminal = true;
-    Child child(Command::line({"sh", "-c", "test -t 0 && test -t 1 && printf 'tty? '; read a; echo \"[$a]\""}),
+    Child child(Command::line({"sh", "-c",
+                               "test -t 0 && test -t 1 && printf 'tty? '; read a; echo \"[$a]\""}),
                 options);
-    ASSERT_TRUE(child.wait_for([](const std::string& out) { return out == "tty? "; }, 5)) << escaped(child.out());
+    ASSERT_TRUE(child.wait_for([](const std::string& out) { return out == "tty? "; }, 5))
+        << escaped(child.out());
     child.type("yes\n");
     Result r = child.finish();
     EXPECT_EQ(r.out, "tty? yes\r\n[yes]\r\n");
@@ -171,7 +176,8 @@ TEST(Runner, RunsAChildOnATerminalThatEchoesWhatIsTyped)
 
 TEST(Escaped, SpellsEveryByteOnOneLine)
 {
-    EXPECT_EQ(escaped(std::string("a\nb\tc\rd\\e\"f\x01\x7f\xff", 14)), "a\\nb\\tc\\rd\\\\e\\\"f\\x01\\x7f\\xff");
+    EXPECT_EQ(escaped(std::string("a\nb\tc\rd\\e\"f\x01\x7f\xff", 14)),
+              "a\\nb\\tc\\rd\\\\e\\\"f\\x01\\x7f\\xff");
 }
 
 TEST(Wrap16, ReducesModulo65536ToTheSignedRange)

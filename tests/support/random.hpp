@@ -20,7 +20,10 @@ struct Random {
     // A number from 0 to n - 1.
     unsigned below(unsigned n) { return static_cast<unsigned>(next() % n); }
     // A number from lo to hi, both included.
-    int between(int lo, int hi) { return lo + static_cast<int>(below(static_cast<unsigned>(hi - lo + 1))); }
+    int between(int lo, int hi)
+    {
+        return lo + static_cast<int>(below(static_cast<unsigned>(hi - lo + 1)));
+    }
     // One of the elements of an array.
     template <class T, std::size_t N>
     const T& pick(const T (&list)[N])

@@ -56,7 +56,8 @@ std::string plain(const std::string& screen)
             while (k < screen.size() && !(screen[k] >= '@' && screen[k] <= '~')) ++k;
             // The cursor moved forward over a blank line's end shows blanks there, which is
             // how the console draws the blanks that end a prompt.
-            if (k < screen.size() && screen[k] == 'C') s.append(std::strtoul(screen.c_str() + start, nullptr, 10), ' ');
+            if (k < screen.size() && screen[k] == 'C')
+                s.append(std::strtoul(screen.c_str() + start, nullptr, 10), ' ');
             ++k;
         } else if (c == '\x1b' && k + 1 < screen.size() && screen[k + 1] == ']') {
             while (k < screen.size() && screen[k] != '\a') ++k;
@@ -274,16 +275,16 @@ int main(int argc, char** argv)
           {"\nThe product is -5.000000 + i10.000000\n", "", ""}}},
         // Ctrl-C at a prompt ends the program then and there: not taken for the end of the
         // input, which would go on to an error message.
-        {"travel-distance",
-         {{"\nEnter value of time t1 and t2\n", "\x03", ""}},
-         false},
+        {"travel-distance", {{"\nEnter value of time t1 and t2\n", "\x03", ""}}, false},
     };
     // The launcher, as a double-click in Explorer starts it: its menu on the console, a program
     // chosen from it runs on the same console and reads its own answer there, and the menu
     // comes back after it, until q. The menu is the one it shows on a pipe.
-    const std::string launcher_menu = output_of(std::string(argv[1]) + "/console-course.exe", "q\\n");
+    const std::string launcher_menu =
+        output_of(std::string(argv[1]) + "/console-course.exe", "q\\n");
     if (launcher_menu.find("Which program?") == std::string::npos) {
-        std::printf("FAIL console-course: no menu on a pipe, but \"%s\"\n", shown(launcher_menu).c_str());
+        std::printf("FAIL console-course: no menu on a pipe, but \"%s\"\n",
+                    shown(launcher_menu).c_str());
         return 1;
     }
     dialogues.push_back({"console-course",

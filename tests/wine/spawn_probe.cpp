@@ -24,8 +24,17 @@ using namespace launcher::platform;
 
 // Arguments that a careless command line would split, join or change.
 const char* const awkward[] = {
-    "plain", "two words", "", "a \"quoted\" word", "back\\slash", "ends in a backslash\\",
-    "\\\\server\\share\\", "\"", "tab\there", "100%", nullptr,
+    "plain",
+    "two words",
+    "",
+    "a \"quoted\" word",
+    "back\\slash",
+    "ends in a backslash\\",
+    "\\\\server\\share\\",
+    "\"",
+    "tab\there",
+    "100%",
+    nullptr,
 };
 
 std::string this_program()
@@ -83,18 +92,21 @@ int main(int argc, char** argv)
     auto check = [&](bool ok, const std::string& what, const Ending& e) {
         (ok ? passed : failed)++;
         if (!ok)
-            std::printf("FAILED: %s (started %d, status %d, error %d)\n", what.c_str(), e.started, e.status,
-                        e.error);
+            std::printf("FAILED: %s (started %d, status %d, error %d)\n", what.c_str(), e.started,
+                        e.status, e.error);
     };
     Ending e = run_and_wait(self.c_str(), "exit-42");
     check(e.started && !e.signalled && e.status == 42, "a program's exit status comes back", e);
     e = run_and_wait(self.c_str(), "through");
-    check(e.started && !e.signalled && e.status == 42, "run in the launcher's place, its status is the launcher's", e);
+    check(e.started && !e.signalled && e.status == 42,
+          "run in the launcher's place, its status is the launcher's", e);
     e = run_and_wait(self.c_str(), "echo-through");
-    check(e.started && e.status == 0, "arguments reach the program unchanged: blanks, quotes, backslashes", e);
+    check(e.started && e.status == 0,
+          "arguments reach the program unchanged: blanks, quotes, backslashes", e);
     const std::string missing = self + ".missing.exe";
     e = run_and_wait(missing.c_str(), "missing");
-    check(!e.started && e.error == ENOENT, "a program that is not there is not started, and ENOENT says why", e);
+    check(!e.started && e.error == ENOENT,
+          "a program that is not there is not started, and ENOENT says why", e);
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed == 0 ? 0 : 1;
 }
