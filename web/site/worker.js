@@ -1,16 +1,47 @@
 // One run of one program. The page sends {start: NAME}, then the lines the user enters as
 // {input: [bytes, ...]} (the lines of a paste come together) and the end of the input as
 // {end: true}; the worker sends back
-// {fd, bytes} for each write to standard output (1) or standard error (2), and at the end
-// {exit: status}, or {abort: reason, started} if the program could not be loaded (started
+// {fd, bytes, sites} for each write to standard output (1) or standard error (2), and at the end
+// {exit: status, values}, or {abort: reason, started} if the program could not be loaded (started
 // false) or stopped on an internal error. The page
 // ends the worker when the run is over or stopped.
+//
+// What the page shows of the program's working comes along: before the program starts,
+// {layout} (programs/NAME.data.json: its variables at file scope and how to draw them, or
+// null); each time the program waits for a line, {wait: line, values}, the line of the read in
+// its main.cpp and the values of its variables read from its memory; sites, for the standard
+// output, the prints that wrote the bytes ([offset, line] each, see console/platform/web.js).
 'use strict';
 
 const lines = [];   // entered lines not yet read, oldest first
 let ended = false;  // the user ended the input
 let waiting = null; // the program's read that is waiting for a line
 let started = false;
+let program = null; // the running module
+let layout = null;  // the program's variables: {variables: [{name, address, layout}], view}
+
+// A variable's value as the program's memory holds it now: a number (a Character's code for a
+// char) or a list of them.
+const scalars = {
+  int8: [1, (v, a) => v.getInt8(a)], uint8: [1, (v, a) => v.getUint8(a)], char: [1, (v, a) => v.getInt8(a)],
+  int16: [2, (v, a) => v.getInt16(a, true)], uint16: [2, (v, a) => v.getUint16(a, true)],
+  int32: [4, (v, a) => v.getInt32(a, true)], uint32: [4, (v, a) => v.getUint32(a, true)],
+  float32: [4, (v, a) => v.getFloat32(a, true)], float64: [8, (v, a) => v.getFloat64(a, true)],
+};
+function sizeOf(l) {
+  return l.scalar ? scalars[l.scalar][0] : l.array * sizeOf(l.of);
+}
+function valueAt(view, address, l) {
+  if (l.scalar) return scalars[l.scalar][1](view, address);
+  const size = sizeOf(l.of);
+  return Array.from({ length: l.array }, (_, k) => valueAt(view, address + k * size, l.of));
+}
+function values() {
+  if (!program || !layout) return null;
+  const memory = program.HEAPU8;
+  const view = new DataView(memory.buffer, memory.byteOffset, memory.byteLength);
+  return Object.fromEntries(layout.variables.map((v) => [v.name, valueAt(view, v.address, v.layout)]));
+}
 
 // A read takes what is left of the oldest line and no more, as a terminal's read does.
 function take(n) {
@@ -31,20 +62,21 @@ function serve() {
 }
 
 const host = {
-  read(fd, n, done) {
+  read(fd, n, done, line) {
     waiting = { n, done };
     serve();
+    if (waiting) postMessage({ wait: line, values: values() });
   },
-  write(fd, bytes) {
+  write(fd, bytes, sites) {
     // bytes is the program's copy of its buffer: handed over, not copied again.
-    postMessage({ fd, bytes }, [bytes.buffer]);
+    postMessage({ fd, bytes, sites }, [bytes.buffer]);
     return null;
   },
   inputWaiting() {
     return lines.length > 0 || ended;
   },
   exit(status) {
-    postMessage({ exit: status });
+    postMessage({ exit: status, values: values() });
     close();
   },
 };
@@ -52,8 +84,11 @@ const host = {
 onmessage = (event) => {
   const m = event.data;
   if (m.start) {
+    // The layout comes while the module loads; a site without it runs the program all the same.
+    const layoutLoaded = fetch(`programs/${m.start}.data.json`)
+      .then((r) => (r.ok ? r.json() : null)).catch(() => null);
     importScripts(`programs/${m.start}.js`);
-    createProgram({
+    const loaded = createProgram({
       locateFile: (file) => `programs/${file}`,
       consoleHost: host,
       onAbort: (reason) => {
@@ -62,7 +97,11 @@ onmessage = (event) => {
       },
       print() {},
       printErr() {},
-    }).then((program) => {
+    });
+    Promise.all([loaded, layoutLoaded]).then(([module, data]) => {
+      program = module;
+      layout = data;
+      postMessage({ layout });
       started = true;
       program.start();
     });

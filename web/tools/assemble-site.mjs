@@ -1,9 +1,10 @@
 // Assembles the site: node assemble-site.mjs --source SRC --programs BIN --manual DIR
-// --modules NODE_MODULES --out SITE
+// --sources DIR --data DIR --modules NODE_MODULES --out SITE
 //
 // SITE is made anew: the page's own files from web/site, the terminal widget from the npm
 // packages, each program's NAME.js and NAME.wasm from BIN and its manual fragment NAME.html
-// from DIR, and index.html with the programs listed in their groups, each with its summary
+// from DIR, its highlighted source NAME.html from --sources, the layout of its variables
+// NAME.json from --data (as programs/NAME.data.json), and index.html with the programs listed in their groups, each with its summary
 // (the first line of its main.cpp), so that the list is on the page before any script runs.
 import fs from 'node:fs';
 import path from 'node:path';
@@ -11,9 +12,9 @@ import { parseArgs } from 'node:util';
 
 const { values: arg } = parseArgs({
   options: Object.fromEntries(
-    ['source', 'programs', 'manual', 'modules', 'out'].map((k) => [k, { type: 'string' }])),
+    ['source', 'programs', 'manual', 'sources', 'data', 'modules', 'out'].map((k) => [k, { type: 'string' }])),
 });
-for (const k of ['source', 'programs', 'manual', 'modules', 'out']) {
+for (const k of ['source', 'programs', 'manual', 'sources', 'data', 'modules', 'out']) {
   if (!arg[k]) throw new Error(`assemble-site: --${k} is missing`);
 }
 
@@ -55,7 +56,7 @@ const list = groups.map((g) => [
 
 const out = arg.out;
 fs.rmSync(out, { recursive: true, force: true });
-for (const dir of ['', 'programs', 'manual', 'xterm']) fs.mkdirSync(path.join(out, dir), { recursive: true });
+for (const dir of ['', 'programs', 'manual', 'source', 'xterm']) fs.mkdirSync(path.join(out, dir), { recursive: true });
 
 const pageDir = path.join(path.dirname(new URL(import.meta.url).pathname), '..', 'site');
 for (const file of fs.readdirSync(pageDir)) {
@@ -81,4 +82,6 @@ for (const name of groups.flatMap((g) => g.names)) {
     fs.copyFileSync(path.join(arg.programs, name + ext), path.join(out, 'programs', name + ext));
   }
   fs.copyFileSync(path.join(arg.manual, name + '.html'), path.join(out, 'manual', name + '.html'));
+  fs.copyFileSync(path.join(arg.sources, name + '.html'), path.join(out, 'source', name + '.html'));
+  fs.copyFileSync(path.join(arg.data, name + '.json'), path.join(out, 'programs', name + '.data.json'));
 }
