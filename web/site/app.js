@@ -3,6 +3,7 @@
 import { Terminal } from './xterm/xterm.mjs';
 import { LineDiscipline } from './line-discipline.js';
 import { drawTable, tableOf } from './plot.js';
+import { Views } from './views.js';
 
 const $ = (id) => document.getElementById(id);
 const names = new Set([...document.querySelectorAll('[data-program]')].map((a) => a.dataset.program));
@@ -20,6 +21,7 @@ const term = new Terminal({
 });
 term.open($('terminal'));
 term.write('\x1b[2mThe program you choose runs here.\x1b[0m\x1b[?25l');
+const views = new Views(term);
 
 const decoder = () => new TextDecoder('utf-8', { fatal: false });
 let transcript = '';  // the whole session, every run, as the screen showed it
@@ -27,7 +29,8 @@ let run = null;       // the current run
 
 // The screen gets the program's bytes as they are (standard error in red); the transcript and
 // the run's own record get the text.
-function show(bytes, fd) {
+function show(bytes, fd, sites) {
+  views.output(bytes, fd, sites);
   const text = run.decoders[fd].decode(bytes, { stream: true });
   if (fd === 2) {
     term.write('\x1b[31m');
@@ -44,6 +47,7 @@ function show(bytes, fd) {
 // line as it was sent.
 const typed = new TextDecoder();
 function echo(text) {
+  views.echo(text);
   term.write(text);
 }
 
@@ -68,6 +72,7 @@ function stop(why) {
 function finish(text, kind) {
   run.ended = true;
   run.worker.terminate();
+  views.end();
   term.write('\x1b[?25l'); // no cursor: nothing typed now goes anywhere
   setStatus(text, kind);
   transcript += `${transcript.endsWith('\n') ? '' : '\n'}[${text}]\n`;
@@ -128,7 +133,8 @@ function start(name) {
   worker.onmessage = (event) => {
     if (run !== current || current.ended) return; // a message of a run already over
     const m = event.data;
-    if (m.bytes) show(m.bytes, m.fd);
+    views.message(m);
+    if (m.bytes) show(m.bytes, m.fd, m.sites);
     else if ('exit' in m) finish(`exit status ${m.exit}`, m.exit === 0 ? 'ok' : 'failed');
     else if (m.abort && m.started) finish(`ended by an internal error (${m.abort})`, 'failed');
     else if (m.abort) finish(`could not start the program (${m.abort})`, 'failed');
@@ -162,13 +168,13 @@ async function showManual(name) {
 
 function choose(name) {
   $('welcome').hidden = true;
-  $('manual').hidden = false;
   $('title').textContent = name;
   document.title = `${name} · Console course`;
   for (const a of document.querySelectorAll('[data-program]')) {
     if (a.dataset.program === name) a.setAttribute('aria-current', 'page');
     else a.removeAttribute('aria-current');
   }
+  views.start(name);
   start(name);
   showManual(name);
   $('terminal').scrollIntoView({ block: 'nearest' });
