@@ -414,3 +414,178 @@ describe('the page\'s keys and ends of a run', () => {
     await close(page);
   });
 });
+
+// How the program works, beside its terminal: the source line it waits at, the print of a chosen
+// line of output, and the data as its memory holds it.
+describe('the source, the wait and the data', () => {
+  const sourceOf = (name) => fs.readFileSync(path.join(arg.source, 'programs', name, 'main.cpp'), 'utf8').split('\n');
+
+  // What the page shows of the program's working: the source line marked as waiting (its
+  // number and text), and what the panel's drawings and table hold.
+  function seen(page) {
+    return page.evaluate(() => {
+      const li = document.querySelector('#source-code li.waiting');
+      const cells = (array) => [...document.querySelectorAll(`#data figure[data-array="${array}"] .cell, #data figure[data-array="${array}"] .slot`)];
+      const table = Object.fromEntries([...document.querySelectorAll('#data tr[data-name]')]
+        .map((tr) => [tr.dataset.name, tr.querySelector('.value').textContent]));
+      return {
+        line: li ? Number(li.dataset.line) : null,
+        waiting: li ? li.textContent.trim() : null,
+        table,
+        live: Object.fromEntries(['stack', 'cq'].map((a) => [a, cells(a).filter((c) => c.classList.contains('live'))
+          .map((c) => c.querySelector('.value').textContent)])),
+        at: Object.fromEntries(['in', 'post'].map((a) => [a, cells(a).findIndex((c) => c.classList.contains('at'))])),
+        text: Object.fromEntries(['in', 'post', 'stack'].map((a) => [a, cells(a).map((c) => c.querySelector('.value').textContent).join(' ')])),
+      };
+    });
+  }
+
+  // Each row: what is typed, then the fragment of the statement marked as the one the program
+  // waits at (null: it has ended, and nothing is marked) and the panel's values that must hold.
+  const dialogues = {
+    'rpn-eval': {
+      first: 'read("%s", p)',
+      steps: [
+        ['ab+', 'scan("%d", a)', { table: { top: '-1' }, live: { stack: [] } }],
+        ['2', 'scan("%d", a)', { table: { top: '0' }, live: { stack: ['2'] } }],
+        ['3', null, { table: { top: '0' }, live: { stack: ['5'] } }],
+      ],
+      end: '\n\nThe Final Answer is 5\n\n',
+    },
+    'ring-queue': {
+      // The choice is read in choice(), the element in insert(): the lines of those reads.
+      first: 'scan("%d", ch)',
+      steps: [
+        ...'abcdefghi'.split('').flatMap((e, k) => [
+          ['1', 'scan_initial(e)', { table: { f: '0', r: String(k) } }],
+          [e, 'scan("%d", ch)', { table: { f: '0', r: String(k + 1) }, live: { cq: 'abcdefghi'.slice(0, k + 1).split('') } }],
+        ]),
+        ['1', 'scan("%d", ch)', { table: { f: '0', r: '9' }, live: { cq: 'abcdefghi'.split('') } }],
+        ['2', 'scan("%d", ch)', { table: { f: '1', r: '9' }, live: { cq: 'bcdefghi'.split('') } }],
+        ['2', 'scan("%d", ch)', { table: { f: '2', r: '9' }, live: { cq: 'cdefghi'.split('') } }],
+        ['1', 'scan_initial(e)', { table: { f: '2', r: '9' } }],
+        ['j', 'scan("%d", ch)', { table: { f: '2', r: '0' }, live: { cq: 'cdefghij'.split('') } }],
+        ['1', 'scan_initial(e)', { table: { f: '2', r: '0' } }],
+        ['k', 'scan("%d", ch)', { table: { f: '2', r: '1' }, live: { cq: ['k', ...'cdefghij'] } }],
+        ['1', 'scan("%d", ch)', { table: { f: '2', r: '1' }, live: { cq: ['k', ...'cdefghij'] } }],
+        // Round the ring: the live slots in the order of their indexes, k in slot 0.
+        ...[['3', 'kdefghij'], ['4', 'kefghij'], ['5', 'kfghij'], ['6', 'kghij'], ['7', 'khij'],
+          ['8', 'kij'], ['9', 'kj'], ['0', 'k'], ['1', '']].map(([f, queue]) =>
+          ['2', 'scan("%d", ch)', { table: { f, r: '1' }, live: { cq: queue.split('') } }]),
+        ['2', 'scan("%d", ch)', { table: { f: '1', r: '1' }, live: { cq: [] } }],
+        ['4', null, { table: { f: '1', r: '1' } }],
+      ],
+      end: '\n\nBYE BYE\n\n\n\n',
+    },
+    'expr-convert': {
+      first: 'scan("%s", in)',
+      steps: [
+        ['a+b*c', null, {
+          table: { top: '-1', i: '6', j: '6' },
+          at: { in: 6, post: 6 },
+          text: { in: 'a + b * c ) \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0',
+            post: 'a b c * + \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0',
+            stack: '\\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 * + (' },
+          live: { stack: [] },
+        }],
+      ],
+      end: 'The Postfix exopression is abc*+\n',
+    },
+  };
+
+  function holds(have, want, where) {
+    for (const [k, v] of Object.entries(want)) {
+      if (v && typeof v === 'object' && !Array.isArray(v)) holds(have[k], v, `${where}.${k}`);
+      else assert.deepEqual(have[k], v, `${where}.${k}`);
+    }
+  }
+
+  for (const [name, d] of Object.entries(dialogues)) {
+    test(`${name}: at every step, the line it waits at and its data`, async () => {
+      const page = await open(`#${name}`);
+      const source = sourceOf(name);
+      const check = async (fragment, want, where) => {
+        const { s } = await until(`${where}: the line it waits at`, async () => {
+          const s = await seen(page);
+          return { ok: fragment === null ? s.line === null : s.waiting?.includes(fragment), s, why: `it is ${s.line}: ${s.waiting}` };
+        });
+        if (s.line !== null) assert.equal(s.waiting, source[s.line - 1].trim(), `${where}: the line's text is the source's`);
+        if (want) {
+          await until(`${where}: the data`, async () => {
+            try {
+              holds(await seen(page), want, where);
+              return { ok: true };
+            } catch (e) {
+              return { ok: false, why: e.message };
+            }
+          }, 2000);
+        }
+      };
+      await check(d.first, null, 'before the first line');
+      for (const [k, [typed, fragment, want]] of d.steps.entries()) {
+        await page.keyboard.type(`${typed}\n`, { delay: 1 });
+        await check(fragment, want, `step ${k + 1}, after "${typed}"`);
+      }
+      await waitForStatus(page, 'exit status 0');
+      const rows = await screen(page);
+      assert.ok(rendered(`${rows.join('\n')}\n`).join('\n').endsWith(rendered(d.end).join('\n')), 'its last words');
+      await close(page);
+    });
+  }
+
+  // Every program: its first wait is at one of its reads (number-triangle reads nothing), and
+  // the first line of its output with text, chosen on the screen, marks a print statement.
+  const reads = /\b(read|scan|scan_initial)\(/;
+  for (const name of programs) {
+    test(`${name}: the first wait is at a read, and the first line of output is a print's`, async () => {
+      const page = await open(`#${name}`);
+      const source = sourceOf(name);
+      const dialogue = dialogueOf(arg.source, name);
+      if (dialogue.steps.length) {
+        await waitForScreen(page, dialogue.steps[0].output, 'the first prompt');
+        const { s } = await until('the line it waits at', async () => {
+          const s = await seen(page);
+          return { ok: s.line !== null, s, why: 'no line is marked' };
+        });
+        assert.match(s.waiting, reads);
+        assert.equal(s.waiting, source[s.line - 1].trim());
+      } else {
+        // A program that reads nothing waits nowhere.
+        await waitForStatus(page, 'exit status 0');
+        assert.equal((await seen(page)).line, null);
+      }
+      // The first row with text on it, clicked.
+      const rows = await screen(page);
+      const row = rows.findIndex((r) => r.trim() !== '');
+      const box = await page.$eval('.xterm-screen', (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.height]; });
+      await page.mouse.click(box[0] + 20, box[1] + (row + 0.5) * (box[2] / 26));
+      const chosen = await until('the print of the chosen line', async () => {
+        const c = await page.$$eval('#source-code li.chosen', (lis) => lis.map((li) => [Number(li.dataset.line), li.textContent.trim()]));
+        return { ok: c.length > 0, c, why: 'no line is marked' };
+      });
+      for (const [line, text] of chosen.c) {
+        assert.match(text, /\bprint\(/);
+        assert.equal(text, source[line - 1].trim());
+      }
+      const status = await page.$eval('#view-status', (e) => e.textContent);
+      assert.match(status, /^Printed by line \d+/);
+      await close(page);
+    });
+  }
+
+  test('the source is main.cpp as it stands, its line numbers those of the file', async () => {
+    const page = await open('#ode-solver');
+    await until('the source', async () => ({ ok: (await page.$$('#source-code li')).length > 0, why: 'not shown' }));
+    const lines = await page.$$eval('#source-code li', (lis) => lis.map((li) => [Number(li.dataset.line), li.textContent]));
+    const source = fs.readFileSync(path.join(arg.source, 'programs', 'ode-solver', 'main.cpp'), 'utf8');
+    assert.equal(lines.map(([, t]) => t).join('\n') + '\n', source);
+    assert.deepEqual(lines.map(([n]) => n), lines.map((_, k) => k + 1));
+    assert.ok(await page.$('#source-code .hljs-keyword'), 'highlighted');
+    assert.equal(await page.$eval('#data', (e) => e.hidden), true, 'no variables at file scope, no panel');
+    // The manual is one tab away.
+    await page.click('#tab-manual');
+    assert.equal(await page.$eval('#source', (e) => e.hidden), true);
+    assert.match(await page.$eval('#manual', (e) => e.textContent), /ODE-SOLVER\(1\)/);
+    await close(page);
+  });
+});
