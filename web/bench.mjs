@@ -10,6 +10,7 @@
 //   - the time from choosing a program on the page to its first prompt on the screen, in
 //     headless chromium (target: 100 ms): the first choice of each program after the page has
 //     loaded, and choosing it again, each 0.3 s after the last;
+//   - ode-solver "0 1 0.0001 1000" on the page, from Enter to its exit status (best of 3);
 //   - ode-solver "0 1 0.0001 1000" (ten million steps) under node against the native build with
 //     the software extended type (PROGRAM, build/soft/bin/ode-solver by default, brought up to
 //     date with the soft preset).
@@ -158,6 +159,24 @@ async function firstPrompts() {
       '(target: 100 ms)');
     console.log('');
     results.firstPrompt = { pageLoadMs: loaded, first, again };
+
+    // ode-solver's ten million steps, typed into the page: the time from Enter to the exit
+    // status shown.
+    const onPage = [];
+    for (let k = 0; k < Math.min(runs, 3); k++) {
+      const want = rendered(dialogueOf(source, 'ode-solver').steps[0].output).join('\n');
+      await new Promise((r) => setTimeout(r, 300));
+      await page.evaluate(chooseAndWait, 'ode-solver', want);
+      await page.keyboard.type('0 1 0.0001 1000');
+      const t0 = Date.now();
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => document.getElementById('status').textContent === 'exit status 0',
+        { polling: 20, timeout: 120000 });
+      onPage.push((Date.now() - t0) / 1000);
+    }
+    console.log(`ode-solver "0 1 0.0001 1000" on the page, best of ${onPage.length}: ${Math.min(...onPage).toFixed(2)} s`);
+    console.log('');
+    results.odeSolverOnPage = { seconds: onPage };
   } finally {
     clearInterval(keepAlive);
     await browser.close();
