@@ -21,6 +21,7 @@ export class SourceView {
       this.cache.set(name, fetch(`source/${name}.html`).then((r) => (r.ok ? r.text() : '')));
     }
     this.marks = { waiting: null, printed: null, chosen: [] };
+    this.panel.dataset.waits = '0';
     this.loaded = this.cache.get(name).then((html) => {
       if (this.name === name) this.panel.innerHTML = html;
     });
@@ -56,6 +57,8 @@ export class SourceView {
   // The program waits at the read of line n (null: it waits no more).
   async wait(n) {
     await this.loaded;
+    // How many waits the run has had, for whoever must tell one wait from the next at one line.
+    if (n !== null) this.panel.dataset.waits = String(Number(this.panel.dataset.waits || 0) + 1);
     const li = this.mark('waiting', n);
     if (li) {
       this.reveal(li);

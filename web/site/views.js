@@ -89,6 +89,7 @@ export class Views {
       this.source.wait(m.wait);
       this.data.show(m.values);
     }
+    if (m.resumed) this.source.wait(null);
     if ('exit' in m) this.data.show(m.values);
   }
 

@@ -9,7 +9,8 @@
 // What the page shows of the program's working comes along: before the program starts,
 // {layout} (programs/NAME.data.json: its variables at file scope and how to draw them, or
 // null); each time the program waits for a line, {wait: line, values}, the line of the read in
-// its main.cpp and the values of its variables read from its memory; sites, for the standard
+// its main.cpp and the values of its variables read from its memory, and {resumed: true} when
+// that read has its line; sites, for the standard
 // output, the prints that wrote the bytes ([offset, line] each, see console/platform/web.js).
 'use strict';
 
@@ -56,8 +57,9 @@ function take(n) {
 
 function serve() {
   if (!waiting || (lines.length === 0 && !ended)) return;
-  const { n, done } = waiting;
+  const { n, done, told } = waiting;
   waiting = null;
+  if (told) postMessage({ resumed: true });
   done(lines.length ? take(n) : new Uint8Array(0));
 }
 
@@ -65,7 +67,10 @@ const host = {
   read(fd, n, done, line) {
     waiting = { n, done };
     serve();
-    if (waiting) postMessage({ wait: line, values: values() });
+    if (waiting) {
+      waiting.told = true;
+      postMessage({ wait: line, values: values() });
+    }
   },
   write(fd, bytes, sites) {
     // bytes is the program's copy of its buffer: handed over, not copied again.

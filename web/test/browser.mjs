@@ -429,6 +429,7 @@ describe('the source, the wait and the data', () => {
       const table = Object.fromEntries([...document.querySelectorAll('#data tr[data-name]')]
         .map((tr) => [tr.dataset.name, tr.querySelector('.value').textContent]));
       return {
+        waits: Number(document.getElementById('source-code').dataset.waits),
         line: li ? Number(li.dataset.line) : null,
         waiting: li ? li.textContent.trim() : null,
         table,
@@ -504,10 +505,13 @@ describe('the source, the wait and the data', () => {
     test(`${name}: at every step, the line it waits at and its data`, async () => {
       const page = await open(`#${name}`);
       const source = sourceOf(name);
-      const check = async (fragment, want, where) => {
+      // The k-th wait of the run, at the fragment's line; or the end, with no line marked.
+      const check = async (k, fragment, want, where) => {
         const { s } = await until(`${where}: the line it waits at`, async () => {
           const s = await seen(page);
-          return { ok: fragment === null ? s.line === null : s.waiting?.includes(fragment), s, why: `it is ${s.line}: ${s.waiting}` };
+          const ok = fragment === null ? s.line === null && s.waits === k - 1 && await statusOf(page) !== 'running'
+            : s.waits === k && s.waiting?.includes(fragment);
+          return { ok, s, why: `wait ${s.waits} is at ${s.line}: ${s.waiting}` };
         });
         if (s.line !== null) assert.equal(s.waiting, source[s.line - 1].trim(), `${where}: the line's text is the source's`);
         if (want) {
@@ -521,10 +525,10 @@ describe('the source, the wait and the data', () => {
           }, 2000);
         }
       };
-      await check(d.first, null, 'before the first line');
+      await check(1, d.first, null, 'before the first line');
       for (const [k, [typed, fragment, want]] of d.steps.entries()) {
         await page.keyboard.type(`${typed}\n`, { delay: 1 });
-        await check(fragment, want, `step ${k + 1}, after "${typed}"`);
+        await check(k + 2, fragment, want, `step ${k + 1}, after "${typed}"`);
       }
       await waitForStatus(page, 'exit status 0');
       const rows = await screen(page);
@@ -551,6 +555,7 @@ describe('the source, the wait and the data', () => {
         assert.equal(s.waiting, source[s.line - 1].trim());
       } else {
         // A program that reads nothing waits nowhere.
+        await waitForScreen(page, dialogue.rest, 'its output');
         await waitForStatus(page, 'exit status 0');
         assert.equal((await seen(page)).line, null);
       }
