@@ -52,7 +52,7 @@ function drawStack(d, variables, values) {
   k === top ? el('span', { class: 'mark', text: `\u2190 ${d.top}` }) : null));
   const caption = `${d.array}: ${top + 1} of ${cells.length} in use, ${d.top} = ${top}`;
   return el('figure', { class: 'draw stack', 'data-array': d.array },
-    el('ol', { class: 'cells', reversed: '' }, ...cells.reverse()),
+    el('ol', { class: 'cells', 'aria-hidden': 'true' }, ...cells.reverse()),
     el('figcaption', { text: caption }));
 }
 
@@ -63,7 +63,7 @@ function drawText(d, variables, values) {
     class: `cell${k === index ? ' at' : ''}${(v & 0xff) === 0 ? ' nul' : ''}`, 'data-index': k,
   }, el('span', { class: 'value', text: character(v) }), el('span', { class: 'index', text: k })));
   return el('figure', { class: 'draw text', 'data-array': d.array },
-    el('ol', { class: 'cells', start: '0' }, ...cells),
+    el('ol', { class: 'cells', 'aria-hidden': 'true' }, ...cells),
     el('figcaption', { text: `${d.array}, ${d.index} = ${index}` }));
 }
 
@@ -84,7 +84,8 @@ function drawRing(d, variables, values) {
     const kind = inQueue ? 'live' : k === r ? (full ? 'free kept' : 'free next') : 'free';
     const g = el('svg:g', { class: `slot ${kind}`, 'data-index': k });
     g.append(el('svg:rect', { x: x - cell / 2, y: y - cell / 2, width: cell, height: cell, rx: 5 }));
-    g.append(el('svg:text', { x, y: y + 5, 'text-anchor': 'middle', class: 'value', text: inQueue ? character(slots[k]) : '' }));
+    // A slot outside the queue keeps its stale Character, faded: the program never reads it.
+    g.append(el('svg:text', { x, y: y + 5, 'text-anchor': 'middle', class: 'value', text: (slots[k] & 0xff) ? character(slots[k]) : '' }));
     const lx = c + (radius - 30) * Math.cos(angle), ly = c + (radius - 30) * Math.sin(angle);
     g.append(el('svg:text', { x: lx, y: ly + 4, 'text-anchor': 'middle', class: 'index', text: k }));
     const marks = [k === f ? d.front : '', k === r ? d.rear : ''].filter(Boolean).join(' ');
@@ -103,6 +104,7 @@ function drawRing(d, variables, values) {
 
 const drawings = { stack: drawStack, text: drawText, ring: drawRing };
 
+// The drawings are for the eye; their captions and the table say the same in words.
 export class DataPanel {
   // section: the panel's region (its heading inside); it stays hidden for a program without
   // variables at file scope.

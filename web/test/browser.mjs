@@ -587,6 +587,25 @@ describe('the source, the wait and the data', () => {
     assert.deepEqual(lines.map(([n]) => n), lines.map((_, k) => k + 1));
     assert.ok(await page.$('#source-code .hljs-keyword'), 'highlighted');
     assert.equal(await page.$eval('#data', (e) => e.hidden), true, 'no variables at file scope, no panel');
+    // From the keyboard: Alt+Up in the terminal goes up the lines of output, past the empty one
+    // where the cursor is, to the prompt's, and types nothing.
+    await waitForScreen(page, '\nEnter the values of x,y,h,xn\n', 'the prompt');
+    for (const k of [1, 2]) {
+      await page.keyboard.down('Alt');
+      await page.keyboard.press('ArrowUp');
+      await page.keyboard.up('Alt');
+      if (k === 1) {
+        await new Promise((r) => setTimeout(r, 100));
+        assert.deepEqual(await page.$$eval('#source-code li.chosen', (lis) => lis.length), 0, 'the empty line is no print\'s');
+      }
+    }
+    await until('the prompt\'s print', async () => {
+      const chosen = await page.$$eval('#source-code li.chosen', (lis) => lis.map((li) => li.textContent.trim()));
+      return { ok: chosen.length === 1 && chosen[0] === 'print("\\nEnter the values of x,y,h,xn\\n");', why: `chosen: ${chosen}` };
+    });
+    await page.keyboard.type('0 1 0.1 1\n');
+    await waitForStatus(page, 'exit status 0');
+    await waitForScreen(page, '\nEnter the values of x,y,h,xn\n0 1 0.1 1\n\nX=1.000000\tY=1.783914\n', 'nothing typed by Alt+Up');
     // The manual is one tab away.
     await page.click('#tab-manual');
     assert.equal(await page.$eval('#source', (e) => e.hidden), true);
