@@ -87,13 +87,15 @@ export class SourceView {
 
 // Which prints wrote each line of the screen: the lines as the terminal has them (the program's
 // output and the typed echo, split at newlines), each with the lines of the prints whose text
-// is on it.
+// is on it. Only the last lines are kept, more than the terminal's scrollback holds.
 export class OutputLines {
-  constructor() {
+  constructor(keep = 10000) {
+    this.keep = keep;
     this.reset();
   }
 
   reset() {
+    this.first = 0; // the number of the oldest line kept
     this.lines = [[]];
   }
 
@@ -105,14 +107,19 @@ export class OutputLines {
       const here = this.lines.at(-1);
       if (site !== null && part.replace(/\r/g, '') !== '' && !here.includes(site)) here.push(site);
     });
+    if (this.lines.length > 2 * this.keep) {
+      const drop = this.lines.length - this.keep;
+      this.lines.splice(0, drop);
+      this.first += drop;
+    }
   }
 
-  // The prints of the k-th line, from the first.
+  // The prints of the k-th line, from the first of the run.
   sites(k) {
-    return this.lines[k] ?? [];
+    return this.lines[k - this.first] ?? [];
   }
 
   get count() {
-    return this.lines.length;
+    return this.first + this.lines.length;
   }
 }
