@@ -501,39 +501,89 @@ describe('the source, the wait and the data', () => {
     }
   }
 
+  // Types the dialogue into the page, checking each step; throws at the first that fails.
+  async function follow(page, name, d) {
+    const source = sourceOf(name);
+    // The k-th wait of the run, at the fragment's line; or the end, with no line marked.
+    const check = async (k, fragment, want, where) => {
+      const { s } = await until(`${where}: the line it waits at`, async () => {
+        const s = await seen(page);
+        const ok = fragment === null ? s.line === null && s.waits === k - 1 && await statusOf(page) !== 'running'
+          : s.waits === k && s.waiting?.includes(fragment);
+        return { ok, s, why: `wait ${s.waits} is at ${s.line}: ${s.waiting}` };
+      });
+      if (s.line !== null) assert.equal(s.waiting, source[s.line - 1].trim(), `${where}: the line's text is the source's`);
+      if (want) {
+        await until(`${where}: the data`, async () => {
+          try {
+            holds(await seen(page), want, where);
+            return { ok: true };
+          } catch (e) {
+            return { ok: false, why: e.message };
+          }
+        }, 2000);
+      }
+    };
+    await check(1, d.first, null, 'before the first line');
+    for (const [k, [typed, fragment, want]] of d.steps.entries()) {
+      await page.keyboard.type(`${typed}\n`, { delay: 1 });
+      await check(k + 2, fragment, want, `step ${k + 1}, after "${typed}"`);
+    }
+    await waitForStatus(page, 'exit status 0');
+    const rows = await screen(page);
+    assert.ok(rendered(`${rows.join('\n')}\n`).join('\n').endsWith(rendered(d.end).join('\n')), 'its last words');
+  }
+
   for (const [name, d] of Object.entries(dialogues)) {
     test(`${name}: at every step, the line it waits at and its data`, async () => {
       const page = await open(`#${name}`);
-      const source = sourceOf(name);
-      // The k-th wait of the run, at the fragment's line; or the end, with no line marked.
-      const check = async (k, fragment, want, where) => {
-        const { s } = await until(`${where}: the line it waits at`, async () => {
-          const s = await seen(page);
-          const ok = fragment === null ? s.line === null && s.waits === k - 1 && await statusOf(page) !== 'running'
-            : s.waits === k && s.waiting?.includes(fragment);
-          return { ok, s, why: `wait ${s.waits} is at ${s.line}: ${s.waiting}` };
-        });
-        if (s.line !== null) assert.equal(s.waiting, source[s.line - 1].trim(), `${where}: the line's text is the source's`);
-        if (want) {
-          await until(`${where}: the data`, async () => {
-            try {
-              holds(await seen(page), want, where);
-              return { ok: true };
-            } catch (e) {
-              return { ok: false, why: e.message };
-            }
-          }, 2000);
-        }
-      };
-      await check(1, d.first, null, 'before the first line');
-      for (const [k, [typed, fragment, want]] of d.steps.entries()) {
-        await page.keyboard.type(`${typed}\n`, { delay: 1 });
-        await check(k + 2, fragment, want, `step ${k + 1}, after "${typed}"`);
-      }
-      await waitForStatus(page, 'exit status 0');
-      const rows = await screen(page);
-      assert.ok(rendered(`${rows.join('\n')}\n`).join('\n').endsWith(rendered(d.end).join('\n')), 'its last words');
+      await follow(page, name, d);
       await close(page);
+    });
+  }
+
+  // Planted faults, put between the worker and the page: the same dialogues must then fail. An
+  // array read one slot off (each element taken from the next one's place); the wait's line
+  // taken from the frame that called the read's function (ring-queue's choice(), called by
+  // main). The control row plants nothing and passes, through the same wrapper.
+  const line = (name, text) => sourceOf(name).findIndex((l) => l.includes(text)) + 1;
+  const planted = [
+    ['ring-queue', 'none (the control)', null],
+    ['rpn-eval', 'its stack read one slot off', { shift: true, fails: /the data/ }],
+    ['expr-convert', 'its texts and stack read one slot off', { shift: true, fails: /the data/ }],
+    ['ring-queue', 'its ring read one slot off', { shift: true, fails: /the data/ }],
+    ['ring-queue', 'the wait at the line that called choice()', {
+      lines: [[line('ring-queue', 'Scan s = scan("%d", ch);'), line('ring-queue', 'ch = choice();')]],
+      fails: /the line it waits at/,
+    }],
+  ];
+  for (const [name, what, fault] of planted) {
+    test(`a planted fault ${fault ? 'fails' : 'keeps'} the ${name} dialogue: ${what}`, async () => {
+      const page = await browser.newPage();
+      await page.setViewport({ width: 1280, height: 1000 });
+      await page.evaluateOnNewDocument((planted) => {
+        const fault = planted ?? {};
+        const lines = new Map(fault.lines ?? []);
+        const plant = (m) => {
+          if (m.values && fault.shift) {
+            for (const [k, v] of Object.entries(m.values)) if (Array.isArray(v)) m.values[k] = [...v.slice(1), 0];
+          }
+          if ('wait' in m && lines.has(m.wait)) m.wait = lines.get(m.wait);
+          return m;
+        };
+        const Real = window.Worker;
+        window.Worker = class extends Real {
+          set onmessage(f) {
+            super.onmessage = (event) => f({ data: plant(event.data) });
+            window.plantedWorkers = (window.plantedWorkers ?? 0) + 1;
+          }
+        };
+      }, fault && { shift: fault.shift, lines: fault.lines });
+      await page.goto(`${origin}/index.html#${name}`);
+      if (fault) await assert.rejects(follow(page, name, dialogues[name]), fault.fails);
+      else await follow(page, name, dialogues[name]);
+      assert.ok(await page.evaluate(() => window.plantedWorkers > 0), 'the run went through the wrapper');
+      await page.close();
     });
   }
 
