@@ -77,7 +77,7 @@ check "console-course.txt pipes with type" grep -q 'type answers.txt | fibonacci
 for name in "$@"; do
     exe=$dir/unpacked/$top/$name.exe
     [ -f "$exe" ] || continue
-    dlls=$("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u | tr '\n' ' ')
+    dlls=$("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '[:upper:]' '[:lower:]' | sort -u | tr '\n' ' ')
     check "$name.exe imports only KERNEL32.dll and msvcrt.dll (it imports: $dlls)" \
         [ "$dlls" = "kernel32.dll msvcrt.dll " ]
 done
