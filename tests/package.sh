@@ -61,7 +61,8 @@ dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $1, $6 }' | LC_ALL=C sort >"$packed
 same_files() {
     cmp -s "$expected" "$packed" || { diff "$expected" "$packed" | sed 's/^/  /'; false; }
 }
-check "the package holds console-course, the programs, the pages and the copyright file and changelog (< expected, > packed)" same_files
+check "the package holds console-course, the programs, the pages, the copyright file and the \
+changelog (< expected, > packed)" same_files
 
 # A packed program is the one built, as strip leaves it (cpack strips with the build's strip,
 # CMAKE_STRIP, in its default way), and is linked dynamically: a tree configured with

@@ -7,7 +7,7 @@
 # that "cmake --install" installs the files as they are.
 
 set(CONSOLE_PACKAGE_MAINTAINER "Console course maintainers <maintainers@console-course.invalid>"
-    CACHE STRING "The Debian package's maintainer, \"Name <address>\": set it to a real contact to publish the package")
+    CACHE STRING "The Debian package's maintainer, \"Name <address>\" (a real one to publish it)")
 
 set(debian_dir ${PROJECT_BINARY_DIR}/packaging/debian)
 

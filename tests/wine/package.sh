@@ -57,7 +57,9 @@ done
 check "README.txt names the version" grep -q "version $version" "$dir/unpacked/$top/README.txt"
 check "signum's manual is its manual" grep -q "signum - prints the sign of a number" \
     "$dir/unpacked/$top/manual/signum.txt"
-license_is_licence() { tr -d '\r' <"$dir/unpacked/$top/LICENSE.txt" | cmp -s - "$(dirname "$0")/../../LICENSE"; }
+license_is_licence() {
+    tr -d '\r' <"$dir/unpacked/$top/LICENSE.txt" | cmp -s - "$(dirname "$0")/../../LICENSE"
+}
 check "LICENSE.txt is the course's LICENSE" license_is_licence
 
 # The manuals speak of Windows: no Unix terminal, shell or prompt, no bold, no Ctrl-D, no
@@ -71,7 +73,8 @@ for text in "$dir/unpacked/$top"/manual/*.txt; do
     check "$(basename "$text") speaks of Windows" windows_words "$text"
 done
 overview=$dir/unpacked/$top/manual/console-course.txt
-check "console-course.txt tells of Ctrl-Z then Enter" grep -q 'Ctrl-Z at the start of a line and then Enter' "$overview"
+check "console-course.txt tells of Ctrl-Z then Enter" \
+    grep -q 'Ctrl-Z at the start of a line and then Enter' "$overview"
 check "console-course.txt pipes with type" grep -q 'type answers.txt | fibonacci.exe' "$overview"
 
 for name in "$@"; do
