@@ -96,7 +96,7 @@ void print(detail::PrintFormat<std::type_identity_t<Args>...> format, const Args
 {
     const detail::PrintArg list[sizeof...(Args) + 1] = {detail::print_arg(args)...};
 #if CONSOLE_CALL_SITES
-    detail::note_print(format.site.line);
+    detail::note_print(format.line);
 #endif
     detail::vprint(format.text, list);
 }
@@ -108,7 +108,7 @@ Scan scan(detail::ReadFormat<std::type_identity_t<Args>...> format, Args&... arg
 {
     const detail::ReadArg list[sizeof...(Args) + 1] = {detail::read_arg(args)...};
 #if CONSOLE_CALL_SITES
-    detail::note_read(format.site.line);
+    detail::note_read(format.line);
 #endif
     return detail::vscan(format.text, list);
 }
