@@ -9,9 +9,9 @@
 //                        that of the read in the program's main.cpp that asks
 //   write(fd, bytes, sites)
 //                        writes all of a copy of the bytes; returns null, or an error's name;
-//                        for the standard output, sites says which print wrote them: a list of
-//                        [offset, line], each print's first byte in bytes and the line of the
-//                        print in main.cpp, the first at offset 0
+//                        for the standard output, sites says which print wrote them: an
+//                        Int32Array of pairs offset, line, each print's first byte in bytes
+//                        and the line of the print in main.cpp, the first at offset 0
 //   inputWaiting(fd)     true when a read would not wait
 //   exit(status)         the program has ended with this status
 //
@@ -111,9 +111,11 @@ mergeInto(LibraryManager.library, {
       var k = 0;
       while (k + 1 < marks.length && marks[k + 1][0] <= from) k++;
       marks.splice(0, k);
-      sites = [];
-      for (k = 0; k < marks.length && marks[k][0] < to; k++) {
-        sites.push([Math.max(marks[k][0] - from, 0), marks[k][1]]);
+      for (k = 0; k < marks.length && marks[k][0] < to; k++);
+      sites = new Int32Array(2 * k);
+      for (var j = 0; j < k; j++) {
+        sites[2 * j] = Math.max(marks[j][0] - from, 0);
+        sites[2 * j + 1] = marks[j][1];
       }
       marks.splice(0, k - 1);
       consoleWebSites.written = to;

@@ -55,14 +55,21 @@ export class SourceView {
   }
 
   // The program waits at the read of line n (null: it waits no more).
+  // One more wait of the run: how many there were, for whoever must tell one wait from the next
+  // at one line.
+  count() {
+    this.panel.dataset.waits = String(Number(this.panel.dataset.waits || 0) + 1);
+  }
+
+  // The program waits at the read of line n (null: it waits no more). It is said once the wait
+  // has lasted a moment, so that a paste read line by line says nothing.
   async wait(n) {
     await this.loaded;
-    // How many waits the run has had, for whoever must tell one wait from the next at one line.
-    if (n !== null) this.panel.dataset.waits = String(Number(this.panel.dataset.waits || 0) + 1);
     const li = this.mark('waiting', n);
+    clearTimeout(this.saying);
     if (li) {
       this.reveal(li);
-      this.announce(`Waiting at line ${n}: ${this.text(n)}`);
+      this.saying = setTimeout(() => this.announce(`Waiting at line ${n}: ${this.text(n)}`), 400);
     }
   }
 
@@ -107,6 +114,28 @@ export class OutputLines {
       const here = this.lines.at(-1);
       if (site !== null && part.replace(/\r/g, '') !== '' && !here.includes(site)) here.push(site);
     });
+    this.trim();
+  }
+
+  // The same for bytes from..to of a program's output, undecoded: a newline is byte 10 in UTF-8.
+  addBytes(bytes, from, to, site) {
+    let here = this.lines.at(-1);
+    let marked = site === null || here.includes(site);
+    for (let k = from; k < to; k++) {
+      const b = bytes[k];
+      if (b === 10) {
+        here = [];
+        this.lines.push(here);
+        marked = site === null;
+      } else if (!marked && b !== 13) {
+        here.push(site);
+        marked = true;
+      }
+    }
+    this.trim();
+  }
+
+  trim() {
     if (this.lines.length > 2 * this.keep) {
       const drop = this.lines.length - this.keep;
       this.lines.splice(0, drop);

@@ -10,8 +10,11 @@ export class Views {
   constructor(term) {
     this.term = term;
     this.lines = new OutputLines();
-    this.decoder = new TextDecoder();
     this.chosen = null; // the index of the chosen line of output
+    // What the marks and the panel are to show, brought to the page at most every 40 ms: a
+    // paste read line by line, or a flood of output, costs the page one update a frame or so.
+    this.state = { wait: null, printed: null, values: null };
+    this.timer = null;
     const status = $('view-status');
     // Said once for each change, politely; never for a keystroke.
     this.source = new SourceView($('source-code'), (text) => { status.textContent = text; });
@@ -60,23 +63,33 @@ export class Views {
   start(name) {
     $('views').hidden = false;
     this.lines.reset();
-    this.decoder = new TextDecoder();
     this.chosen = null;
+    clearTimeout(this.timer);
+    this.timer = null;
+    this.state = { wait: null, printed: null, values: null };
     this.data.reset(null);
     return this.source.load(name);
   }
 
+  // No program on screen: nothing of the last one's source or data stays.
+  none() {
+    $('views').hidden = true;
+    this.data.reset(null);
+  }
+
   // Bytes of the program's output: on the standard output, sites says which print wrote them.
+  // sites: pairs offset, line (see worker.js). Only the bytes' newlines and whether a line has
+  // anything else on it matter here, so they are looked at undecoded.
   output(bytes, fd, sites) {
     if (fd !== 1 || !sites || !sites.length) {
-      this.lines.add(this.decoder.decode(bytes, { stream: true }), null);
+      this.lines.addBytes(bytes, 0, bytes.length, null);
       return;
     }
-    sites.forEach(([offset, line], k) => {
-      const end = k + 1 < sites.length ? sites[k + 1][0] : bytes.length;
-      this.lines.add(this.decoder.decode(bytes.subarray(offset, end), { stream: true }), line);
-    });
-    this.source.printed(sites.at(-1)[1]);
+    for (let k = 0; k < sites.length; k += 2) {
+      const end = k + 2 < sites.length ? sites[k + 2] : bytes.length;
+      this.lines.addBytes(bytes, sites[k], end, sites[k + 1]);
+    }
+    this.update({ printed: sites[sites.length - 1] });
   }
 
   echo(text) {
@@ -86,17 +99,33 @@ export class Views {
   message(m) {
     if ('layout' in m) this.data.reset(m.layout);
     if ('wait' in m) {
-      this.source.wait(m.wait);
-      this.data.show(m.values);
+      this.source.count();
+      this.update({ wait: m.wait, values: m.values });
     }
-    if (m.resumed) this.source.wait(null);
-    if ('exit' in m) this.data.show(m.values);
+    if (m.resumed) this.update({ wait: null });
+    if ('exit' in m) this.update({ values: m.values });
   }
 
-  // The run is over: it waits nowhere, and the last print is no longer marked.
+  update(change) {
+    Object.assign(this.state, change);
+    if (this.timer === null) this.timer = setTimeout(() => this.render(), 40);
+  }
+
+  render() {
+    clearTimeout(this.timer);
+    this.timer = null;
+    const s = this.state;
+    this.source.wait(s.wait);
+    this.source.printed(s.printed);
+    if (s.values) this.data.show(s.values);
+    s.values = null;
+  }
+
+  // The run is over: it waits nowhere, the last print is no longer marked, and the panel shows
+  // the data as the program left it.
   end() {
-    this.source.wait(null);
-    this.source.printed(null);
+    this.update({ wait: null, printed: null });
+    this.render();
   }
 
   chooseLine(k) {

@@ -11,7 +11,7 @@
 // null); each time the program waits for a line, {wait: line, values}, the line of the read in
 // its main.cpp and the values of its variables read from its memory, and {resumed: true} when
 // that read has its line; sites, for the standard
-// output, the prints that wrote the bytes ([offset, line] each, see console/platform/web.js).
+// output, the prints that wrote the bytes (pairs offset, line, see console/platform/web.js).
 'use strict';
 
 const lines = [];   // entered lines not yet read, oldest first
@@ -74,7 +74,7 @@ const host = {
   },
   write(fd, bytes, sites) {
     // bytes is the program's copy of its buffer: handed over, not copied again.
-    postMessage({ fd, bytes, sites }, [bytes.buffer]);
+    postMessage({ fd, bytes, sites }, sites ? [bytes.buffer, sites.buffer] : [bytes.buffer]);
     return null;
   },
   inputWaiting() {
