@@ -115,7 +115,8 @@ function(console_manifest_cpp out namespace header)
 endfunction()
 
 # console_transcript_test(NAME RUNNER START...): the test transcript.NAME, in which the
-# transcript runner RUNNER (tests/transcript.cpp, built for the machine that runs the tests)
+# transcript runner RUNNER (tests/transcript.cpp: its target, which a cross build runs under
+# its emulator, or the path of one built for the machine that runs the tests)
 # plays NAME's table programs/NAME/cases.txt against the program started by the command START
 # (the built program, or a launcher that starts it under node), and holds the example of its
 # manual page to the case marked as it. A program without a table has no such test. The test
