@@ -1,4 +1,4 @@
-// wine_console BIN: dialogues on the Windows console, a test each (Console.NAME). Each program
+// wine-console BIN: dialogues on the Windows console, a test each (Console.NAME). Each program
 // (BIN/NAME.exe) runs under wine (the command in CONSOLE_TEST_EMULATOR) on a pseudo-terminal,
 // for which wine makes a Windows console, and each answer is typed only once everything the
 // program should have shown by then is on the screen and the console is reading: a prompt held
@@ -15,6 +15,7 @@
 #include "escaped.hpp"
 #include "page_example.hpp"
 #include "process.hpp"
+#include "programs.hpp"
 
 namespace {
 
@@ -94,7 +95,9 @@ void play(const Dialogue& d)
     Result r = child.finish();
     EXPECT_EQ(r.how, "") << "after its last answer";
     EXPECT_EQ(plain(r.out), expected);
-    if (d.ends_normally) EXPECT_EQ(r.status, 0);
+    if (d.ends_normally) {
+        EXPECT_EQ(r.status, 0);
+    }
 }
 
 class Console : public testing::TestWithParam<Dialogue> {};
@@ -140,7 +143,7 @@ TEST(Launcher, RunsAProgramFromItsMenuOnTheSameConsole)
     piped.input = "q\n";
     Result r = run_program(bin + "/console-course.exe", piped);
     const std::string& launcher_menu = r.out;
-    ASSERT_NE(launcher_menu.find("Which program?"), std::string::npos) << r;
+    ASSERT_NE(launcher_menu.find("Which program?"), std::string::npos) << testing::PrintToString(r);
     int signum = 0;
     for (const std::string& name : programs()) {
         ++signum;
@@ -159,7 +162,7 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     if (argc != 2 || !std::getenv("CONSOLE_TEST_EMULATOR")) {
-        std::fprintf(stderr, "usage: CONSOLE_TEST_EMULATOR=WINE wine_console BIN\n");
+        std::fprintf(stderr, "usage: CONSOLE_TEST_EMULATOR=WINE wine-console BIN\n");
         return 2;
     }
     bin = argv[1];
