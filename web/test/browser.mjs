@@ -400,7 +400,7 @@ describe('the page\'s keys and ends of a run', () => {
     }
   });
 
-  test('the page without a link lists the twenty programs in their groups', async () => {
+  test('the page without a link lists the programs in their groups', async () => {
     const page = await open();
     const groups = await page.$$eval('nav .group', (sections) => sections.map((s) => ({
       title: s.querySelector('h2').textContent,
