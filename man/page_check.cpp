@@ -287,6 +287,17 @@ std::string unescaped(std::string_view line)
     return text;
 }
 
+// Where the lines of FOUND first differ from those of EXPECTED, both lines shown.
+std::string first_difference(const std::string& expected, const std::string& found)
+{
+    std::vector<std::string> e = lines_of(expected), f = lines_of(found);
+    std::size_t k = 0;
+    while (k < e.size() && k < f.size() && e[k] == f[k]) ++k;
+    std::string where = "  after " + (k == 0 ? std::string("its start") : "\"" + e[k - 1] + "\"");
+    return where + "\n  expected: " + (k < e.size() ? e[k] : "(nothing more)") +
+           "\n  found:    " + (k < f.size() ? f[k] : "(nothing more)") + "\n";
+}
+
 int check_names(const std::string& src, const char* overview)
 {
     int failed = 0;
@@ -351,9 +362,9 @@ int check_names(const std::string& src, const char* overview)
     }
     flush();
     if (listed != shown) {
-        std::printf("%s: its section PROGRAMS should read (between the .Bl and .El of each "
-                    "group)\n%s--- where it reads\n%s",
-                    overview, listed.c_str(), shown.c_str());
+        std::printf("%s: its section PROGRAMS differs from the list (between the .Bl and .El of "
+                    "each group, an item's text may run over several lines)\n%s",
+                    overview, first_difference(listed, shown).c_str());
         ++failed;
     }
     std::vector<std::string> names;
@@ -364,9 +375,9 @@ int check_names(const std::string& src, const char* overview)
         expected += ".Xr " + names[i] + " 1" + (i + 1 < names.size() ? " ,\n" : "\n");
     for (const std::string& line : see_also) found += line + '\n';
     if (expected != found) {
-        std::printf("%s: its section SEE ALSO should refer to the programs in alphabetical "
-                    "order:\n%s--- where it reads\n%s",
-                    overview, expected.c_str(), found.c_str());
+        std::printf("%s: its section SEE ALSO should refer to every program, in alphabetical "
+                    "order\n%s",
+                    overview, first_difference(expected, found).c_str());
         ++failed;
     }
     std::printf("%d programs' pages and %s checked, %d failed\n", course::program_count, overview,
