@@ -13,7 +13,7 @@ esac
 rm -rf "$work"
 mkdir -p "$work/src"
 copy=$work/src
-if git -C "$src" rev-parse --git-dir >/dev/null 2>&1; then
+if [ "$(git -C "$src" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$src" && pwd -P)" ]; then
     (cd "$src" && git ls-files -z --cached --others --exclude-standard) |
         (cd "$src" && xargs -0 tar -cf - --no-recursion) | tar -xf - -C "$copy"
 else
