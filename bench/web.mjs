@@ -69,7 +69,7 @@ function sizes() {
   }
   console.log('Site (every file gzip\'d at level 9)');
   console.log(`  all ${files.length} files        ${kib(raw).padStart(11)}  gzip'd ${kib(gz).padStart(10)}`);
-  console.log(`  the programs         ${kib(programsRaw).padStart(11)}  gzip'd ${kib(programsGz).padStart(10)}` +
+  console.log(`  the programs        ${kib(programsRaw).padStart(11)}  gzip'd ${kib(programsGz).padStart(10)}` +
     `   (target: 1024 KiB)`);
   console.log('');
   console.log('Each program, bytes     wasm   gzip\'d       js   gzip\'d');
