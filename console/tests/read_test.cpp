@@ -51,6 +51,7 @@ TEST(ReadInteger, StoresTheLowSixteenBitsOfTheExactValue)
     } cases[] = {
         {"5\n", "5 0 \n"},
         {"  \t\n -32768\n", "-32768 0 \n"},
+        {"\r\n\v\f 12\r\n", "12 0 \r"}, // every white space, a carriage return included
         {"+7 ", "7 0  "},
         {"40000\n", "-25536 0 \n"},
         {"70000\n", "4464 0 \n"},
