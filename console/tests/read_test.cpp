@@ -180,6 +180,30 @@ TEST(ReadReal, RoundsCorrectlyToSinglePrecision)
     EXPECT_EQ(real_read("-0\n"), hex(-0.0f) + " 0 \n");
 }
 
+// A value halfway between two Reals is told from one a hair off it only by its last digits,
+// however many there are.
+TEST(ReadReal, AValueNearAHalfwayPointIsRoundedByAllItsDigits)
+{
+    // 8 + 2^-21, halfway between 8 and the next Real, in 22 digits.
+    const std::string half = "8.000000476837158203125";
+    const std::string eight = hex(8.0f) + " 0 \n", next = hex(std::nextafter(8.0f, 9.0f)) + " 0 \n";
+    EXPECT_EQ(real_read(half + "\n"), eight); // a tie goes to even
+    EXPECT_EQ(real_read(half + "001\n"), next);
+    EXPECT_EQ(real_read("8.000000476837158203124999\n"), eight);
+    EXPECT_EQ(real_read(half + std::string(300, '0') + "1\n"), next);
+    EXPECT_EQ(real_read("8.000000476837158203124" + std::string(300, '9') + "\n"), eight);
+    // Zeros before the first significant digit are not digits of the value.
+    EXPECT_EQ(real_read("0." + std::string(1000, '0') + "8000000476837158203125001e1001\n"), next);
+    // 5 * 2^-150, halfway between the denormals 2 * 2^-149 and 3 * 2^-149, in 106 digits.
+    const std::string denormal = "3.50324616081204267730932395822479032820065485469128942939267070"
+                                 "9724477706714651503716595470905303955078125";
+    const std::string two = hex(2 * std::nextafter(0.0f, 1.0f)) + " 0 \n";
+    const std::string three = hex(3 * std::nextafter(0.0f, 1.0f)) + " 0 \n";
+    EXPECT_EQ(real_read(denormal + "e-45\n"), two);
+    EXPECT_EQ(real_read(denormal + "001e-45\n"), three);
+    EXPECT_EQ(real_read(denormal.substr(0, denormal.size() - 1) + "4999e-45\n"), two);
+}
+
 TEST(ReadReal, ATypedValueBeyondTheSingleRangeIsTheOverflowFault)
 {
     const Outcome overflow{"prompt:", "Floating point error: Overflow.\n", 1};
