@@ -283,14 +283,18 @@ TEST(ReadHelpers, TheInitialOfAWordAndTheRestOfALine)
                           print("%c %d", c, n);
                       }),
               "x 12");
-    EXPECT_EQ(printed("abc def\n12\n",
-                      [] {
-                          Integer n;
-                          discard_line();
-                          read("%d", n);
-                          print("%d", n);
-                      }),
-              "12");
+    auto after_the_line = [](const std::string& input) {
+        return printed(input, [] {
+            Integer n;
+            discard_line();
+            read("%d", n);
+            print("%d", n);
+        });
+    };
+    EXPECT_EQ(after_the_line("abc def\n12\n"), "12");
+    // A NUL is text like any other: the 7 behind it goes with the line.
+    using namespace std::string_literals;
+    EXPECT_EQ(after_the_line("ab\0 7\n12\n"s), "12");
     EXPECT_EQ(printed("",
                       [] {
                           char c = '#';
