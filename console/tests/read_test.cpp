@@ -4,9 +4,11 @@
 #include <cfloat>
 #include <cmath>
 #include <console>
+#include <csignal>
 #include <string>
 
 #include <fcntl.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include "harness.hpp"
@@ -348,6 +350,40 @@ TEST(ReadErrors, AnInputThatCannotBeReadIsNoEndOfInput)
         run(reads_after([] { dup2(open("/", O_RDONLY | O_DIRECTORY), console::detail::in_fd); }),
             "5\n"),
         (Outcome{"got 5\nnext:", own_error("read error: Is a directory"), 2}));
+}
+
+// The input of the test below: it comes with the fifth alarm, so that the alarms before it, and
+// that one, find the read waiting.
+int alarm_input = -1;
+volatile std::sig_atomic_t alarms = 0;
+
+void on_alarm(int)
+{
+    alarms = alarms + 1;
+    if (alarms == 5) (void)!write(alarm_input, "5\n", 2);
+}
+
+TEST(ReadInput, AReadWaitingForInputGoesOnAfterASignalThatIsHandled)
+{
+    // The handler is installed without SA_RESTART: the system ends the waiting read at each
+    // alarm, and the library reads again.
+    EXPECT_EQ(run([] {
+                  int p[2];
+                  if (pipe(p) != 0) return;
+                  alarm_input = p[1];
+                  struct sigaction action {};
+                  action.sa_handler = on_alarm;
+                  sigemptyset(&action.sa_mask);
+                  sigaction(SIGALRM, &action, nullptr);
+                  const itimerval every_20_ms{{0, 20000}, {0, 20000}}, off{};
+                  setitimer(ITIMER_REAL, &every_20_ms, nullptr);
+                  console::detail::use_descriptors(p[0], 1, 2);
+                  Integer n;
+                  read("%d", n);
+                  setitimer(ITIMER_REAL, &off, nullptr);
+                  print("%d", n);
+              }),
+              (Outcome{"5", "", 0}));
 }
 
 TEST(ReadInput, HugeInputsAreReadInConstantMemory)
