@@ -2,29 +2,83 @@
 // and reaches the program a line at a time, as a terminal's line discipline passes it on.
 //
 //   Enter         sends the line with its newline
-//   Backspace     takes back the last character of the line (Ctrl-U the whole line)
+//   Backspace     takes back the last character of the line, as many columns as it took on
+//                 the screen (a tab's too); Ctrl-U takes back the whole line
 //   Ctrl-D        on an empty line ends the input; on a line with text, sends the text as it
 //                 stands, without a newline
-//   Ctrl-C        echoes ^C and interrupts the program
+//   Ctrl-C        echoes ^C, drops whatever of a paste is still to be taken, and interrupts
+//                 the program
 //
-// A pasted block arrives as one piece of text and is taken a character at a time: its lines
-// reach the program together, as the lines of a paste wait in a terminal's input, and each
-// read takes one of them. Escape sequences (arrow and function keys) are ignored.
+// Escape sequences (arrow and function keys, Alt with a key) are ignored, and so is a lone
+// Esc, without taking the key after it. Any other character goes into the line as it is, the
+// program gets it unchanged, and the echo shows a control character visibly (^A).
+//
+// A pasted block arrives as one piece of text. Its lines reach the program together, as the
+// lines of a paste wait in a terminal's input, and each read takes one of them; a long one is
+// taken a slice at a time, between which the page gets on with other work.
+import { advance, visible } from './screen-text.js';
+
+const SLICE = 64 * 1024; // characters of a paste taken at a time
+
 export class LineDiscipline {
-  // echo(text): show text on the screen; send(lines): the lines completed by one piece of
-  // typed or pasted text, each an array of bytes; end(): the end of the input (after the lines
-  // before it); interrupt(): Ctrl-C.
-  constructor({ echo, send, end, interrupt }) {
-    Object.assign(this, { echo, send, end, interrupt });
+  // echo(text): show text on the screen; column(): the screen's cursor column once all that is
+  // written is shown; send(chunks): the lines completed by a piece of typed or pasted text, in
+  // arrays of bytes, each holding whole lines, the last of a chunk perhaps without its newline
+  // (a line sent by Ctrl-D); end(): the end of the input (after the lines before it);
+  // interrupt(): Ctrl-C.
+  constructor({ echo, column, send, end, interrupt }) {
+    Object.assign(this, { echo, column, send, end, interrupt });
     this.line = [];       // the characters typed since the last line was sent
-    this.lines = [];      // the lines completed by the text being fed, not yet sent
+    this.start = 0;       // the screen column where the line began
+    this.done = '';       // the lines completed by the text being fed, not yet sent
+    this.chunks = [];     // the same, cut where a line without a newline ends
+    this.shown = '';      // the echo of the text being fed, not yet shown
     this.escape = '';     // '' outside an escape sequence, 'esc' after ESC, 'csi' inside one
     this.afterReturn = false;
+    this.backlog = [];    // pieces of text still to be taken, a long paste's rest first
+    this.timer = null;
     this.encoder = new TextEncoder();
   }
 
   feed(data) {
-    this.lines = [];
+    // Ctrl-C on its own, as a key sends it, is not kept waiting behind a paste.
+    if (data === '\x03' && this.backlog.length) {
+      this.backlog = [];
+      clearTimeout(this.timer);
+      this.timer = null;
+    }
+    this.backlog.push(data);
+    if (this.backlog.length === 1) this.work();
+  }
+
+  // Stops taking text: the rest of a paste is dropped.
+  close() {
+    this.backlog = [];
+    clearTimeout(this.timer);
+    this.timer = null;
+  }
+
+  work() {
+    this.timer = null;
+    while (this.backlog.length) {
+      const data = this.backlog[0];
+      const piece = data.length > SLICE ? data.slice(0, SLICE) : data;
+      // A slice does not end between the two halves of a character.
+      const cut = piece.length < data.length && /[\ud800-\udbff]$/.test(piece) ? piece.length - 1 : piece.length;
+      const last = cut === data.length;
+      if (last) this.backlog.shift();
+      else this.backlog[0] = data.slice(cut);
+      const interrupted = this.take(piece.slice(0, cut), last);
+      if (interrupted) return;
+      if (!last) {
+        this.timer = setTimeout(() => this.work(), 0);
+        return;
+      }
+    }
+  }
+
+  // Takes one piece of text; last is true when it ends the text fed. True when it interrupted.
+  take(data, last) {
     for (const c of data) {
       // ESC [ parameters final (or ESC O final), or ESC and one character.
       if (this.escape === 'esc') {
@@ -45,51 +99,69 @@ export class LineDiscipline {
         break;
       case '\r':
       case '\n':
-        this.echo('\r\n');
-        this.flush('\n');
+        this.shown += '\r\n';
+        this.done += this.line.join('') + '\n';
+        this.line = [];
         break;
       case '\x7f':
       case '\b':
-        if (this.line.length) {
-          this.line.pop();
-          this.echo('\b \b');
-        }
+        this.erase();
         break;
       case '\x15':
-        this.echo('\b \b'.repeat(this.line.length));
-        this.line = [];
+        this.erase(this.line.length);
         break;
       case '\x04':
         if (this.line.length) {
-          this.flush('');
+          this.chunks.push(this.encoder.encode(this.done + this.line.join('')));
+          this.done = '';
+          this.line = [];
         } else {
           this.pass();
           this.end();
         }
         break;
       case '\x03':
-        this.echo('^C');
+        this.shown += '^C';
+        this.flushEcho();
         this.line = [];
-        this.lines = [];
+        this.done = '';
+        this.chunks = [];
+        this.close();
         this.interrupt();
-        return;
+        return true;
       default:
-        if (c === '\t' || c >= ' ') {
-          this.line.push(c);
-          this.echo(c);
-        }
+        if (this.line.length === 0) this.start = advance(this.column(), this.shown);
+        this.line.push(c);
+        this.shown += visible(c);
       }
     }
+    // Text that ends with a lone ESC was the Esc key: it starts no sequence.
+    if (last && this.escape === 'esc') this.escape = '';
     this.pass();
+    return false;
   }
 
-  flush(ending) {
-    this.lines.push(this.encoder.encode(this.line.join('') + ending));
-    this.line = [];
+  // Takes back the last `count` characters of the line: the columns they took, worked out from
+  // where the line began, so that a tab takes back the blanks it moved over.
+  erase(count = 1) {
+    if (!this.line.length || count === 0) return;
+    const before = advance(this.start, visible(this.line.join('')));
+    const gone = this.line.splice(this.line.length - count);
+    const after = advance(this.start, visible(this.line.join('')));
+    const n = Math.max(0, before - after);
+    this.shown += gone.join('') === '\t' ? '\b'.repeat(n) : '\b'.repeat(n) + ' '.repeat(n) + '\b'.repeat(n);
+  }
+
+  flushEcho() {
+    if (this.shown) this.echo(this.shown);
+    this.shown = '';
   }
 
   pass() {
-    if (this.lines.length) this.send(this.lines);
-    this.lines = [];
+    this.flushEcho();
+    if (this.done) this.chunks.push(this.encoder.encode(this.done));
+    this.done = '';
+    if (this.chunks.length) this.send(this.chunks);
+    this.chunks = [];
   }
 }
