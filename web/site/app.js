@@ -2,13 +2,13 @@
 // in a worker of its own (worker.js). What the page is made of:
 //   screen.js          what is written to the terminal, made visible and handed over in slices
 //   line-discipline.js the terminal's cooked mode: echo, editing, Enter, Ctrl-D, Ctrl-C, pastes
-//   keys.js            text inserted without a key press, and the on-screen keys of a touch screen
+//   keys.js            pastes, text inserted without a key press, and a touch screen's keys
 //   fit.js             the terminal's font sized so that its 80 columns fit the page
 //   workers.js         the spare worker that a run takes
 //   plot.js            simpson-area's table drawn
 import { Terminal } from './xterm/xterm.mjs';
 import { fitColumns } from './fit.js';
-import { listenForInsertedText, onScreenKeys } from './keys.js';
+import { listenForInsertedText, onScreenKeys, takePastes } from './keys.js';
 import { LineDiscipline } from './line-discipline.js';
 import { drawTable, tableOf } from './plot.js';
 import { Screen } from './screen.js';
@@ -143,6 +143,7 @@ function typedText(data) {
 }
 term.onData(typedText);
 listenForInsertedText(term, typedText);
+takePastes(term, typedText);
 onScreenKeys($('touch-keys'), term, typedText);
 
 // The manual beside the terminal: the page's own HTML fragment, made at build time.

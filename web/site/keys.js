@@ -32,3 +32,18 @@ export function onScreenKeys(bar, term, feed) {
     });
   }
 }
+
+// A paste is taken here rather than by the widget, which would first rewrite the whole of it
+// (its line ends) in one go: the line discipline takes a long paste a slice at a time, and
+// treats a line ended by CR LF, CR or LF alike.
+export function takePastes(term, feed) {
+  term.element.addEventListener('paste', (event) => {
+    event.preventDefault();
+    event.stopPropagation();
+    const text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
+    term.textarea.value = '';
+    if (text === '') return;
+    term.scrollToBottom();
+    feed(text);
+  }, true);
+}

@@ -18,7 +18,8 @@
 // taken a slice at a time, between which the page gets on with other work.
 import { advance, visible } from './screen-text.js';
 
-const SLICE = 64 * 1024; // characters of a paste taken at a time
+const SLICE = 16 * 1024; // characters of a paste taken at a time
+const BUDGET_MS = 8;     // time given to a paste before the page's other work goes on
 
 export class LineDiscipline {
   // echo(text): show text on the screen; column(): the screen's cursor column once all that is
@@ -28,11 +29,12 @@ export class LineDiscipline {
   // interrupt(): Ctrl-C.
   constructor({ echo, column, send, end, interrupt }) {
     Object.assign(this, { echo, column, send, end, interrupt });
-    this.line = [];       // the characters typed since the last line was sent
+    this.line = '';       // the text typed since the last line was sent
     this.start = 0;       // the screen column where the line began
     this.done = '';       // the lines completed by the text being fed, not yet sent
     this.chunks = [];     // the same, cut where a line without a newline ends
     this.shown = '';      // the echo of the text being fed, not yet shown
+    this.startAt = null;  // the column where the next line begins, when known without the screen
     this.escape = '';     // '' outside an escape sequence, 'esc' after ESC, 'csi' inside one
     this.afterReturn = false;
     this.backlog = [];    // pieces of text still to be taken, a long paste's rest first
@@ -60,6 +62,7 @@ export class LineDiscipline {
 
   work() {
     this.timer = null;
+    const began = performance.now();
     while (this.backlog.length) {
       const data = this.backlog[0];
       const piece = data.length > SLICE ? data.slice(0, SLICE) : data;
@@ -70,7 +73,7 @@ export class LineDiscipline {
       else this.backlog[0] = data.slice(cut);
       const interrupted = this.take(piece.slice(0, cut), last);
       if (interrupted) return;
-      if (!last) {
+      if (!last && performance.now() - began > BUDGET_MS) {
         this.timer = setTimeout(() => this.work(), 0);
         return;
       }
@@ -79,16 +82,30 @@ export class LineDiscipline {
 
   // Takes one piece of text; last is true when it ends the text fed. True when it interrupted.
   take(data, last) {
-    for (const c of data) {
+    const special = /[\x00-\x1f\x7f]/g;
+    for (let k = 0; k < data.length;) {
       // ESC [ parameters final (or ESC O final), or ESC and one character.
-      if (this.escape === 'esc') {
-        this.escape = c === '[' || c === 'O' ? 'csi' : '';
+      if (this.escape) {
+        const c = String.fromCodePoint(data.codePointAt(k));
+        k += c.length;
+        if (this.escape === 'esc') this.escape = c === '[' || c === 'O' ? 'csi' : '';
+        else if (c >= '@' && c <= '~') this.escape = '';
         continue;
       }
-      if (this.escape === 'csi') {
-        if (c >= '@' && c <= '~') this.escape = '';
+      // A run of ordinary characters goes into the line as it is.
+      special.lastIndex = k;
+      const found = special.exec(data);
+      const end = found ? found.index : data.length;
+      if (end > k) {
+        const run = data.slice(k, end);
+        if (this.line === '') this.start = this.startAt ?? advance(this.column(), this.shown);
+        this.line += run;
+        this.shown += visible(run);
+        this.afterReturn = false;
+        k = end;
         continue;
       }
+      const c = data[k++];
       // A line ended by CR LF is one line.
       const afterReturn = this.afterReturn;
       this.afterReturn = c === '\r';
@@ -100,21 +117,23 @@ export class LineDiscipline {
       case '\r':
       case '\n':
         this.shown += '\r\n';
-        this.done += this.line.join('') + '\n';
-        this.line = [];
+        this.startAt = 0;
+        this.done += this.line + '\n';
+        this.line = '';
         break;
       case '\x7f':
       case '\b':
-        this.erase();
+        this.erase(false);
         break;
       case '\x15':
-        this.erase(this.line.length);
+        this.erase(true);
         break;
       case '\x04':
-        if (this.line.length) {
-          this.chunks.push(this.encoder.encode(this.done + this.line.join('')));
+        if (this.line !== '') {
+          this.chunks.push(this.encoder.encode(this.done + this.line));
           this.done = '';
-          this.line = [];
+          this.line = '';
+          this.startAt = null;
         } else {
           this.pass();
           this.end();
@@ -123,15 +142,16 @@ export class LineDiscipline {
       case '\x03':
         this.shown += '^C';
         this.flushEcho();
-        this.line = [];
+        this.line = '';
         this.done = '';
         this.chunks = [];
         this.close();
         this.interrupt();
         return true;
       default:
-        if (this.line.length === 0) this.start = advance(this.column(), this.shown);
-        this.line.push(c);
+        // Any other control character: into the line, shown in caret notation.
+        if (this.line === '') this.start = this.startAt ?? advance(this.column(), this.shown);
+        this.line += c;
         this.shown += visible(c);
       }
     }
@@ -141,20 +161,27 @@ export class LineDiscipline {
     return false;
   }
 
-  // Takes back the last `count` characters of the line: the columns they took, worked out from
-  // where the line began, so that a tab takes back the blanks it moved over.
-  erase(count = 1) {
-    if (!this.line.length || count === 0) return;
-    const before = advance(this.start, visible(this.line.join('')));
-    const gone = this.line.splice(this.line.length - count);
-    const after = advance(this.start, visible(this.line.join('')));
+  // Takes back the last character of the line, or all of it: the columns they took, worked out
+  // from where the line began, so that a tab takes back the blanks it moved over.
+  erase(all) {
+    if (this.line === '') return;
+    let cut = 0;
+    if (!all) {
+      cut = this.line.length - 1;
+      if (cut > 0 && /[\udc00-\udfff]/.test(this.line[cut]) && /[\ud800-\udbff]/.test(this.line[cut - 1])) cut--;
+    }
+    const gone = this.line.slice(cut);
+    const before = advance(this.start, visible(this.line));
+    this.line = this.line.slice(0, cut);
+    const after = advance(this.start, visible(this.line));
     const n = Math.max(0, before - after);
-    this.shown += gone.join('') === '\t' ? '\b'.repeat(n) : '\b'.repeat(n) + ' '.repeat(n) + '\b'.repeat(n);
+    this.shown += gone === '\t' ? '\b'.repeat(n) : '\b'.repeat(n) + ' '.repeat(n) + '\b'.repeat(n);
   }
 
   flushEcho() {
     if (this.shown) this.echo(this.shown);
     this.shown = '';
+    this.startAt = null;
   }
 
   pass() {

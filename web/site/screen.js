@@ -7,8 +7,28 @@
 // scrollback holds have come after it is dropped unseen, as it would have scrolled away.
 import { advance, visible } from './screen-text.js';
 
-const SLICE = 32 * 1024;        // characters handed to the widget at a time
+// What the widget is handed at a time: it draws a slice without a pause, and each line that
+// scrolls the screen costs it some microseconds.
+const SLICE = 32 * 1024;
+const LINES = 500;
 const BACKLOG = 4 * 1024 * 1024; // characters waiting beyond which the unseen are dropped
+
+// text cut into slices of at most SLICE characters and LINES lines.
+function slices(text) {
+  const cut = [];
+  for (let at = 0; at < text.length;) {
+    let end = Math.min(text.length, at + SLICE);
+    let newline = at - 1;
+    for (let n = 0; n < LINES; n++) {
+      newline = text.indexOf('\n', newline + 1);
+      if (newline < 0 || newline >= end) break;
+      if (n === LINES - 1) end = newline + 1;
+    }
+    cut.push(text.slice(at, end));
+    at = end;
+  }
+  return cut;
+}
 
 export class Screen {
   constructor(term, { scrollback }) {
@@ -42,11 +62,8 @@ export class Screen {
   }
 
   push(text) {
-    for (let at = 0; at < text.length; at += SLICE) {
-      const slice = text.slice(at, at + SLICE);
-      this.queue.push(slice);
-      this.waiting += slice.length;
-    }
+    this.queue.push(...slices(text));
+    this.waiting += text.length;
     if (this.waiting > BACKLOG) this.trim();
     this.pump();
   }
@@ -59,8 +76,7 @@ export class Screen {
     if (at <= 0) return;
     // The colour goes back to the default: the end of an error's red may be in what goes.
     const rest = '\x1b[39m' + text.slice(at + 1);
-    this.queue = [];
-    for (let k = 0; k < rest.length; k += SLICE) this.queue.push(rest.slice(k, k + SLICE));
+    this.queue = slices(rest);
     this.waiting = rest.length;
   }
 
