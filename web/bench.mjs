@@ -181,7 +181,11 @@ async function pastes(browser, origin) {
 }
 
 async function inChromium() {
-  const modules = path.join(arg.build, 'web', 'npm', 'node_modules');
+  // The test tools, which the web tests install (ctest -R web.test_tools).
+  const modules = path.join(arg.build, 'web', 'npm-test', 'node_modules');
+  if (!fs.existsSync(path.join(modules, 'puppeteer-core'))) {
+    throw new Error(`no puppeteer-core in ${modules}: run ctest --preset web -R web.test_tools first`);
+  }
   const puppeteer = createRequire(path.join(modules, 'index.js'))('puppeteer-core');
   const server = await serve(site);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'console-web-bench-'));
