@@ -4,6 +4,7 @@
 //   line-discipline.js the terminal's cooked mode: echo, editing, Enter, Ctrl-D, Ctrl-C, pastes
 //   keys.js            pastes, text inserted without a key press, and a touch screen's keys
 //   fit.js             the terminal's font sized so that its 80 columns fit the page
+//   screen-reader.js   the terminal's text read out, kept short under a flood of output
 //   workers.js         the spare worker that a run takes
 //   plot.js            simpson-area's table drawn
 import { Terminal } from './xterm/xterm.mjs';
@@ -12,6 +13,7 @@ import { listenForInsertedText, onScreenKeys, takePastes } from './keys.js';
 import { LineDiscipline } from './line-discipline.js';
 import { drawTable, tableOf } from './plot.js';
 import { Screen } from './screen.js';
+import { keepLiveRegionShort } from './screen-reader.js';
 import { Workers } from './workers.js';
 
 const $ = (id) => document.getElementById(id);
@@ -31,6 +33,7 @@ const term = new Terminal({
 });
 term.open($('terminal'));
 const screen = new Screen(term, { scrollback: SCROLLBACK });
+keepLiveRegionShort(term);
 fitColumns(term, $('terminal'), 15);
 
 const decoder = () => new TextDecoder('utf-8', { fatal: false });

@@ -10,7 +10,7 @@ export function listenForInsertedText(term, feed) {
   let pressed = false; // the widget has taken the key pressed
   area.addEventListener('keydown', () => { down = true; pressed = false; });
   area.addEventListener('keypress', () => { pressed = true; });
-  area.addEventListener('keyup', () => { down = false; });
+  area.addEventListener('keyup', () => { down = false; pressed = false; });
   area.addEventListener('input', (event) => {
     if (!term.options.screenReaderMode) return;
     if (event.inputType !== 'insertText' || !event.data || event.isComposing || down || pressed) return;

@@ -20,18 +20,20 @@ export function visible(text) {
   return text.replace(controls, shown);
 }
 
-// The columns a character takes, as the widget counts them: none for a combining mark or a
-// zero-width character, two for a wide East Asian character or an emoji, one otherwise.
-const zero = /^[\p{Mn}\p{Me}\u200b-\u200f\u2028-\u202e\u2060-\u2064\ufeff]$/u;
+// The columns a character takes, as the widget counts them (its tables of Unicode 6): none for
+// a combining mark or a zero-width character, two for a wide East Asian character, one
+// otherwise, an emoji among them.
+const zero = /^[\p{Mn}\p{Me}\u200b-\u200f\u202a-\u202e\u2060-\u2063\ufeff]$/u;
 export function cellWidth(c) {
   const cp = c.codePointAt(0);
   if (cp < 0x300) return 1;
   if (zero.test(c)) return 0;
-  if ((cp >= 0x1100 && cp <= 0x115f) || (cp >= 0x2e80 && cp <= 0xa4cf && cp !== 0x303f) ||
-      (cp >= 0xac00 && cp <= 0xd7a3) || (cp >= 0xf900 && cp <= 0xfaff) ||
+  if ((cp >= 0x1100 && cp <= 0x115f) || cp === 0x2329 || cp === 0x232a ||
+      (cp >= 0x2e80 && cp <= 0xa4cf && cp !== 0x303f) || (cp >= 0xac00 && cp <= 0xd7a3) ||
+      (cp >= 0xf900 && cp <= 0xfaff) || (cp >= 0xfe10 && cp <= 0xfe19) ||
       (cp >= 0xfe30 && cp <= 0xfe6f) || (cp >= 0xff00 && cp <= 0xff60) ||
-      (cp >= 0xffe0 && cp <= 0xffe6) || (cp >= 0x1f300 && cp <= 0x1f64f) ||
-      (cp >= 0x1f900 && cp <= 0x1f9ff) || (cp >= 0x20000 && cp <= 0x3fffd)) {
+      (cp >= 0xffe0 && cp <= 0xffe6) || (cp >= 0x20000 && cp <= 0x2fffd) ||
+      (cp >= 0x30000 && cp <= 0x3fffd)) {
     return 2;
   }
   return 1;

@@ -10,7 +10,7 @@ import { advance, visible } from './screen-text.js';
 // What the widget is handed at a time: it draws a slice without a pause, and each line that
 // scrolls the screen costs it some microseconds.
 const SLICE = 32 * 1024;
-const LINES = 500;
+const LINES = 100;
 const BACKLOG = 4 * 1024 * 1024; // characters waiting beyond which the unseen are dropped
 
 // text cut into slices of at most SLICE characters and LINES lines.
