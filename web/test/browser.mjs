@@ -423,17 +423,23 @@ describe('the page\'s keys and ends of a run', () => {
 // A 10 ms timer of the page's own, whose worst lag tells how long the page was held up.
 function startLagMeter(page) {
   return page.evaluate(() => {
-    window.lag = { worst: 0, last: performance.now(), on: true };
+    window.lag = { worst: 0, last: performance.now(), on: true, began: performance.now(), long: [] };
     const tick = () => {
       const now = performance.now();
-      window.lag.worst = Math.max(window.lag.worst, now - window.lag.last - 10);
+      const lag = now - window.lag.last - 10;
+      if (lag > 50) window.lag.long.push(`${lag.toFixed(0)} ms at ${(now - window.lag.began).toFixed(0)} ms`);
+      window.lag.worst = Math.max(window.lag.worst, lag);
       window.lag.last = now;
       if (window.lag.on) setTimeout(tick, 10);
     };
     setTimeout(tick, 10);
   });
 }
-const worstLag = (page) => page.evaluate(() => { window.lag.on = false; return window.lag.worst; });
+// The worst lag, and a list of the lags over 50 ms and when they came.
+const worstLag = (page) => page.evaluate(() => {
+  window.lag.on = false;
+  return { worst: window.lag.worst, long: window.lag.long.join(', ') };
+});
 
 // Pastes text made in the page by make(arg), so that megabytes need not cross the driver, with
 // the lag meter started once it is made.
@@ -481,7 +487,7 @@ describe('pastes of any size: taken whole, read line by line, the page never hel
         return { ok: rows.at(-1) === 'BYE BYE', why: `the screen ends with ${rows.at(-1)}` };
       }, 30000);
       const lag = await worstLag(page);
-      assert.ok(lag <= 100, `the page was held up ${lag.toFixed(0)} ms`);
+      assert.ok(lag.worst <= 100, `the page was held up ${lag.worst.toFixed(0)} ms (${lag.long})`);
       const copied = await copiedTranscript(page);
       assert.match(copied, /BYE BYE\n+\[exit status 0\]\n$/);
       const deleted = [...copied.matchAll(/The Deleted Element is (.)/g)].map((m) => m[1]).join('');
@@ -502,7 +508,7 @@ describe('pastes of any size: taken whole, read line by line, the page never hel
       return { ok: rows.at(-1) === 'BYE BYE', why: `the screen ends with ${rows.at(-1)}` };
     }, 30000);
     const lag = await worstLag(page);
-    assert.ok(lag <= 100, `the page was held up ${lag.toFixed(0)} ms`);
+    assert.ok(lag.worst <= 100, `the page was held up ${lag.worst.toFixed(0)} ms (${lag.long})`);
     const copied = await copiedTranscript(page);
     assert.equal(copied.split('\n|\tx\t|\n').length - 1, 20000, 'every 3 shows the queue');
     assert.match(copied, /The Deleted Element is x\n[^]*BYE BYE\n+\[exit status 0\]\n$/);
