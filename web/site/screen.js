@@ -38,6 +38,7 @@ export class Screen {
     this.waiting = 0;     // their characters
     this.busy = false;    // a slice is with the widget
     this.column = 0;      // the cursor's column once everything written is shown
+    this.limit = BACKLOG; // characters waiting beyond which the backlog is trimmed again
   }
 
   // Writes text as the terminal shows it: control characters visible.
@@ -64,7 +65,7 @@ export class Screen {
   push(text) {
     this.queue.push(...slices(text));
     this.waiting += text.length;
-    if (this.waiting > BACKLOG) this.trim();
+    if (this.waiting > this.limit) this.trim();
     this.pump();
   }
 
@@ -73,15 +74,22 @@ export class Screen {
     const text = this.queue.join('');
     let at = text.length;
     for (let n = 0; n < this.keep && at > 0; n++) at = text.lastIndexOf('\n', at - 1);
+    // Looked at again only once the backlog has doubled: long lines may leave nothing to drop.
+    this.limit = Math.max(BACKLOG, 2 * this.waiting);
     if (at <= 0) return;
     // The colour goes back to the default: the end of an error's red may be in what goes.
     const rest = '\x1b[39m' + text.slice(at + 1);
     this.queue = slices(rest);
     this.waiting = rest.length;
+    this.limit = Math.max(BACKLOG, 2 * this.waiting);
   }
 
   pump() {
-    if (this.busy || this.queue.length === 0) return;
+    if (this.busy) return;
+    if (this.queue.length === 0) {
+      this.limit = BACKLOG;
+      return;
+    }
     const slice = this.queue.shift();
     this.waiting -= slice.length;
     this.busy = true;
