@@ -492,7 +492,12 @@ describe('pastes of any size: taken whole, read line by line, the page never hel
       assert.match(copied, /BYE BYE\n+\[exit status 0\]\n$/);
       const deleted = [...copied.matchAll(/The Deleted Element is (.)/g)].map((m) => m[1]).join('');
       const inserted = Array.from({ length: cycles }, (_, k) => String.fromCharCode(65 + (k % 26))).join('');
-      assert.equal(deleted, inserted);
+      if (deleted !== inserted) {
+        let k = 0;
+        while (deleted[k] === inserted[k]) k++;
+        const at = copied.split('The Deleted Element is ', k + 1).join('').length;
+        assert.fail(`${deleted.length} of ${cycles} deleted, the ${k}th differs: ${JSON.stringify(copied.slice(at - 600, at + 600))}`);
+      }
       if (word > 1) assert.ok(copied.length > 8e6, `the transcript holds the paste (${copied.length})`);
       await close(page);
     });
@@ -831,6 +836,10 @@ describe('a phone, and the keyboard alone', () => {
     await page.keyboard.press('Enter');
     const name = programs.at(-1);
     const dialogue = dialogueOf(arg.source, name);
+    await until('the program chosen', async () => {
+      const title = await page.$eval('#title', (e) => e.textContent);
+      return { ok: title === name, why: `the title is ${title}` };
+    });
     assert.equal(await focused(), 'xterm-helper-textarea', 'the terminal has the focus');
     let shown = '';
     for (const step of dialogue.steps) {
