@@ -467,7 +467,10 @@ const menu = '\n\n1.Insert an Element\n2.Delete an Element\n3.Display The elemen
 
 describe('pastes of any size: taken whole, read line by line, the page never held up', () => {
   // ring-queue: each cycle inserts a letter (the first of a word) and deletes it, so the
-  // letters deleted, in order, show that every line was read as typed. "4" ends the run.
+  // letters deleted, in order, show that every line was read as typed. "4" ends the run. The
+  // transcript has the lines sent where they were sent, between the program's output, which may
+  // be in the middle of a line; the words end in a semicolon, which the program never prints,
+  // so that what was typed can be told apart and taken out.
   const rows = [
     { title: '100,000 lines', cycles: 33333, word: 1 },
     { title: '8 MB of long lines', cycles: 4096, word: 2040 },
@@ -478,7 +481,7 @@ describe('pastes of any size: taken whole, read line by line, the page never hel
       await waitForScreen(page, menu, 'the menu');
       await pasteMade(page, ({ cycles, word }) => {
         let text = '';
-        for (let k = 0; k < cycles; k++) text += `1\n${String.fromCharCode(65 + (k % 26)).repeat(word)}\n2\n`;
+        for (let k = 0; k < cycles; k++) text += `1\n${String.fromCharCode(97 + (k % 26)).repeat(word)};\n2\n`;
         return `${text}4\n`;
       }, { cycles, word });
       await waitForStatus(page, 'exit status 0', 60000);
@@ -490,13 +493,14 @@ describe('pastes of any size: taken whole, read line by line, the page never hel
       assert.ok(lag.worst <= 100, `the page was held up ${lag.worst.toFixed(0)} ms (${lag.long})`);
       const copied = await copiedTranscript(page);
       assert.match(copied, /BYE BYE\n+\[exit status 0\]\n$/);
-      const deleted = [...copied.matchAll(/The Deleted Element is (.)/g)].map((m) => m[1]).join('');
-      const inserted = Array.from({ length: cycles }, (_, k) => String.fromCharCode(65 + (k % 26))).join('');
+      const printed = copied.replace(/(?:[124]\n|[a-z]+;\n)+/g, '');
+      const deleted = [...printed.matchAll(/The Deleted Element is (.)/g)].map((m) => m[1]).join('');
+      const inserted = Array.from({ length: cycles }, (_, k) => String.fromCharCode(97 + (k % 26))).join('');
       if (deleted !== inserted) {
         let k = 0;
         while (deleted[k] === inserted[k]) k++;
-        const at = copied.split('The Deleted Element is ', k + 1).join('').length;
-        assert.fail(`${deleted.length} of ${cycles} deleted, the ${k}th differs: ${JSON.stringify(copied.slice(at - 600, at + 600))}`);
+        const at = printed.split('The Deleted Element is ', k + 1).join('The Deleted Element is ').length;
+        assert.fail(`${deleted.length} of ${cycles} deleted, the ${k}th differs: ${JSON.stringify(printed.slice(at - 300, at + 300))}`);
       }
       if (word > 1) assert.ok(copied.length > 8e6, `the transcript holds the paste (${copied.length})`);
       await close(page);
@@ -515,8 +519,9 @@ describe('pastes of any size: taken whole, read line by line, the page never hel
     const lag = await worstLag(page);
     assert.ok(lag.worst <= 100, `the page was held up ${lag.worst.toFixed(0)} ms (${lag.long})`);
     const copied = await copiedTranscript(page);
-    assert.equal(copied.split('\n|\tx\t|\n').length - 1, 20000, 'every 3 shows the queue');
-    assert.match(copied, /The Deleted Element is x\n[^]*BYE BYE\n+\[exit status 0\]\n$/);
+    const printed = copied.replace(/(?:[1234]\n|x{1000,}\n)+/g, '');
+    assert.equal(printed.split('\n|\tx\t|\n').length - 1, 20000, 'every 3 shows the queue');
+    assert.match(printed, /The Deleted Element is x\n[^]*BYE BYE\n+\[exit status 0\]\n$/);
     await close(page);
   });
 });
