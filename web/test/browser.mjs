@@ -493,7 +493,8 @@ describe('pastes of any size: taken whole, read line by line, the page never hel
       assert.ok(lag.worst <= 100, `the page was held up ${lag.worst.toFixed(0)} ms (${lag.long})`);
       const copied = await copiedTranscript(page);
       assert.match(copied, /BYE BYE\n+\[exit status 0\]\n$/);
-      const printed = copied.replace(/(?:[124]\n|[a-z]+;\n)+/g, '');
+      // Each line typed whole: no line the program prints ends as one of them does.
+      const printed = copied.replace(new RegExp(`(?:[124]\\n|[a-z]{${word}};\\n)+`, 'g'), '');
       const deleted = [...printed.matchAll(/The Deleted Element is (.)/g)].map((m) => m[1]).join('');
       const inserted = Array.from({ length: cycles }, (_, k) => String.fromCharCode(97 + (k % 26))).join('');
       if (deleted !== inserted) {
@@ -519,7 +520,7 @@ describe('pastes of any size: taken whole, read line by line, the page never hel
     const lag = await worstLag(page);
     assert.ok(lag.worst <= 100, `the page was held up ${lag.worst.toFixed(0)} ms (${lag.long})`);
     const copied = await copiedTranscript(page);
-    const printed = copied.replace(/(?:[1234]\n|x{1000,}\n)+/g, '');
+    const printed = copied.replace(/(?:[1234]\n|x{1048576}\n)+/g, '');
     assert.equal(printed.split('\n|\tx\t|\n').length - 1, 20000, 'every 3 shows the queue');
     assert.match(printed, /The Deleted Element is x\n[^]*BYE BYE\n+\[exit status 0\]\n$/);
     await close(page);
