@@ -246,7 +246,7 @@ async function firstPrompts(browser, server) {
     // status shown.
     const onPage = [];
     for (let k = 0; k < Math.min(runs, 3); k++) {
-      const want = rendered(dialogueOf(source, 'ode-solver').steps[0].output).join('\n');
+      const want = rendered(dialogueOf(arg.build, 'ode-solver').steps[0].output).join('\n');
       await new Promise((r) => setTimeout(r, 300));
       await page.evaluate(chooseAndWait, 'ode-solver', want);
       await page.keyboard.type('0 1 0.0001 1000');
