@@ -90,5 +90,28 @@ run wrong 'x\n0\n21\n\nq\n' "$launcher"
 check "a choice that is no program is refused" is "$(grep -c '^Which program.*There is no program' "$dir/wrong.out")" 3
 check "a refused choice asks again, status 0 at q" is "$(cat "$dir/wrong.status")" 0
 
+# The launcher's own output, when it cannot be written, ends it as it ends a program: the write
+# error on the standard error, status 2; a program run from the menu reports its own first.
+full="console-course: write error: No space left on device"
+printf '%s\n' "$full" >"$dir/full.expected"
+printf 'fibonacci: write error: No space left on device\n%s\n' "$full" >"$dir/both.expected"
+printf 'console-course: write error: Bad file descriptor\n' >"$dir/closed.expected"
+unwritten() { # unwritten WHAT EXPECTED INPUT ARGUMENT...: with the output on /dev/full
+    unwritten_what=$1 unwritten_expected=$2 unwritten_input=$3
+    shift 3
+    printf '%b' "$unwritten_input" | "$launcher" "$@" >/dev/full 2>"$dir/unwritten.err"
+    echo $? >"$dir/unwritten.status"
+    check "$unwritten_what on a full disk is status 2" is "$(cat "$dir/unwritten.status")" 2
+    check "$unwritten_what on a full disk reports the write error" \
+        same "$dir/$unwritten_expected" "$dir/unwritten.err"
+}
+unwritten "--list" full.expected '' --list
+unwritten "--version" full.expected '' --version
+unwritten "the menu" full.expected 'q\n'
+unwritten "a program from the menu" both.expected 'fibonacci\n10\n'
+"$launcher" --help >&- 2>"$dir/closed.err"
+check "--help with no standard output is status 2" is "$?" 2
+check "--help with no standard output reports the write error" same "$dir/closed.expected" "$dir/closed.err"
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
