@@ -90,6 +90,44 @@ run wrong 'x\n0\n21\n\nq\n' "$launcher"
 check "a choice that is no program is refused" is "$(grep -c '^Which program.*There is no program' "$dir/wrong.out")" 3
 check "a refused choice asks again, status 0 at q" is "$(cat "$dir/wrong.status")" 0
 
+# A program is named in any case, or by its number in the menu, wherever it is chosen; with the
+# input piped in, the menu comes back without waiting for Enter.
+run direct '10\n' "$bin/fibonacci"
+for choice in Fibonacci FIBONACCI 14; do
+    run launched '10\n' "$launcher" "$choice"
+    check "console-course $choice is fibonacci" same "$dir/direct.out" "$dir/launched.out"
+    run chosen "$choice\\n10\\nq\\n" "$launcher"
+    check "the menu's choice $choice runs fibonacci" has "$dir/chosen.out" "Enter the value for n"
+    check "the menu after $choice comes back without a wait" is "$(grep -c 'Press Enter' "$dir/chosen.out")" 0
+done
+for choice in 0 21 fibonacc; do
+    run launched '' "$launcher" "$choice"
+    check "console-course $choice is no program: status 2" is "$(cat "$dir/launched.status")" 2
+done
+
+# A broken install names the file it tried, with the reason: a copy of the native launcher in
+# an install's layout (the Windows zip has its programs beside the launcher).
+if [ "$(head -c 4 "$launcher")" = "$(printf '\177ELF')" ]; then
+    prefix=$(cd "$dir" && pwd -P)/prefix
+    mkdir -p "$prefix/bin" "$prefix/libexec/console-course"
+    cp "$launcher" "$prefix/bin/"
+    cp "$bin/signum" "$prefix/libexec/console-course/"
+    run installed '-2\n' "$prefix/bin/console-course" signum
+    check "an installed launcher runs its programs" has "$dir/installed.out" "Y=-1"
+    chmod a-x "$prefix/libexec/console-course/signum"
+    run broken '' "$prefix/bin/console-course" signum
+    check "a program that cannot be run: status 126" is "$(cat "$dir/broken.status")" 126
+    check "a program that cannot be run is named, with the reason" is "$(cat "$dir/broken.err")" \
+        "console-course: cannot run $prefix/libexec/console-course/signum: Permission denied"
+    run missing '' "$prefix/bin/console-course" fibonacci
+    check "a missing program: status 127" is "$(cat "$dir/missing.status")" 127
+    check "a missing program is named, with the reason" is "$(cat "$dir/missing.err")" \
+        "console-course: cannot run $prefix/libexec/console-course/fibonacci: No such file or directory"
+    run menu_broken 'signum\n' "$prefix/bin/console-course"
+    check "the menu names the program it could not start" has "$dir/menu_broken.out" \
+        "($prefix/libexec/console-course/signum could not be started: Permission denied)"
+fi
+
 # The launcher's own output, when it cannot be written, ends it as it ends a program: the write
 # error on the standard error, status 2; a program run from the menu reports its own first.
 full="console-course: write error: No space left on device"

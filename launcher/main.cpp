@@ -109,6 +109,8 @@ void print_entry(int number, const Program& program, int width)
     }
     int cut = room - 3;
     while (cut > 0 && summary[cut] != ' ') --cut;
+    // "... + ..." is not cut to "+ ......".
+    while (cut > 0 && (summary[cut - 1] == ' ' || summary[cut - 1] == '.')) --cut;
     if (cut <= 0) {
         print("%3d  %s\n", number, program.name);
         return;
