@@ -132,7 +132,6 @@ fi
 # error on the standard error, status 2; a program run from the menu reports its own first.
 full="console-course: write error: No space left on device"
 printf '%s\n' "$full" >"$dir/full.expected"
-printf 'fibonacci: write error: No space left on device\n%s\n' "$full" >"$dir/both.expected"
 printf 'console-course: write error: Bad file descriptor\n' >"$dir/closed.expected"
 unwritten() { # unwritten WHAT EXPECTED INPUT ARGUMENT...: with the output on /dev/full
     unwritten_what=$1 unwritten_expected=$2 unwritten_input=$3
@@ -146,7 +145,14 @@ unwritten() { # unwritten WHAT EXPECTED INPUT ARGUMENT...: with the output on /d
 unwritten "--list" full.expected '' --list
 unwritten "--version" full.expected '' --version
 unwritten "the menu" full.expected 'q\n'
-unwritten "a program from the menu" both.expected 'fibonacci\n10\n'
+# Under wine a program cannot see that its answer waits in a pipe, and its prompt fails before
+# it reads 10, which the menu then takes as the next choice: the reports in between are those
+# programs' own.
+printf 'fibonacci\n10\n' | "$launcher" >/dev/full 2>"$dir/unwritten.err"
+check "a program from the menu on a full disk is status 2" is "$?" 2
+check "a program from the menu on a full disk reports its write error first" \
+    is "$(head -n 1 "$dir/unwritten.err")" "fibonacci: write error: No space left on device"
+check "then the menu reports its own" is "$(tail -n 1 "$dir/unwritten.err")" "$full"
 "$launcher" --help >&- 2>"$dir/closed.err"
 check "--help with no standard output is status 2" is "$?" 2
 check "--help with no standard output reports the write error" same "$dir/closed.expected" "$dir/closed.err"
