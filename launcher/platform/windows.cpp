@@ -48,11 +48,17 @@ void append_quoted(std::string& line, const char* arg)
 }
 
 // Ctrl-C and Ctrl-Break reach every process on the console: while a program runs they are the
-// program's to act on (its default handler ends it), and the launcher, passing them by, waits
-// on for the program's status.
+// program's to act on, and the launcher, passing them by, waits on for the program's status.
+// Each process gets the key on a thread of its own, so the launcher's may come only after the
+// program has ended: within a second of that it is still the program's. At other times the
+// console library's handler ends the launcher, as it ends a program.
+volatile LONG running = 0;
+volatile DWORD ended_at = 0; // GetTickCount() when the last program ended, 0 before any
+
 BOOL WINAPI let_pass_to_program(DWORD event)
 {
-    return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    return running || (ended_at != 0 && GetTickCount() - ended_at < 1000);
 }
 
 int errno_of(DWORD error)
@@ -81,12 +87,15 @@ bool start_and_wait(const char* path, char* const argv[], DWORD& code)
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    SetConsoleCtrlHandler(let_pass_to_program, TRUE);
+    // Registered last, it is asked before the console library's handler.
+    static const bool registered = SetConsoleCtrlHandler(let_pass_to_program, TRUE);
+    (void)registered;
+    running = 1;
     // The standard handles are inherited: the program reads and writes where the launcher does.
     if (!CreateProcessA(path, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                         &process)) {
         errno = errno_of(GetLastError());
-        SetConsoleCtrlHandler(let_pass_to_program, FALSE);
+        running = 0;
         return false;
     }
     CloseHandle(process.hThread);
@@ -94,7 +103,9 @@ bool start_and_wait(const char* path, char* const argv[], DWORD& code)
     code = 1;
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hProcess);
-    SetConsoleCtrlHandler(let_pass_to_program, FALSE);
+    ended_at = GetTickCount();
+    if (ended_at == 0) ended_at = 1;
+    running = 0;
     return true;
 }
 

@@ -274,8 +274,9 @@ int main(int argc, char** argv)
           {"", "3 4\r", "3 4\n"},
           {"\nThe product is -5.000000 + i10.000000\n", "", ""}}},
         // Ctrl-C at a prompt ends the program then and there: not taken for the end of the
-        // input, which would go on to an error message.
-        {"travel-distance", {{"\nEnter value of time t1 and t2\n", "\x03", ""}}, false},
+        // input, which would go on to an error message. (The line end is the Enter that the
+        // program gives wine's console to end its read, as Windows' own console does at Ctrl-C.)
+        {"travel-distance", {{"\nEnter value of time t1 and t2\n", "\x03", "\n"}}, false},
     };
     // The launcher, as a double-click in Explorer starts it: its menu on the console, a program
     // chosen from it runs on the same console and reads its own answer there, and the menu
@@ -290,7 +291,17 @@ int main(int argc, char** argv)
     dialogues.push_back({"console-course",
                          {{launcher_menu, "19\r", "19\n"},
                           {"\nEnter value of x\n:", "-5\r", "-5\n"},
-                          {"Y=-1\n\n" + launcher_menu, "q\r", "q\n"}}});
+                          {"Y=-1\nPress Enter for the menu", "\r", "\n"},
+                          {"\n" + launcher_menu, "q\r", "q\n"}}});
+    // Ctrl-C ends the program that runs, not the launcher, which reads its menu's input again.
+    // Wine's console does not end the program's read at Ctrl-C as Windows does: the program
+    // gives it an Enter to end it, whose line end is on the screen.
+    dialogues.push_back(
+        {"console-course",
+         {{launcher_menu, "19\r", "19\n"},
+          {"\nEnter value of x\n:", "\x03", ""},
+          {"\n\n(signum was ended by signal 2, Interrupt)\nPress Enter for the menu", "\r", "\n"},
+          {"\n" + launcher_menu, "q\r", "q\n"}}});
     int passed = 0, failed = 0;
     for (const Dialogue& d : dialogues) (run(d, argv[1]) ? passed : failed)++;
     std::printf("%d passed, %d failed\n", passed, failed);
