@@ -116,7 +116,7 @@ bool typed_input_waiting(HANDLE h, DWORD mode)
     return false;
 }
 
-void (*trap_report)(FloatingPointTrap);
+void (*trap_report)(detail::FpKind);
 
 // The first handler to see an exception: before any frame's handler, and before the C
 // run-time's last-chance filter, which would hand a floating-point exception to a SIGFPE
@@ -125,12 +125,12 @@ void (*trap_report)(FloatingPointTrap);
 // other kind goes on to the handlers that would have had it.
 LONG CALLBACK on_exception(EXCEPTION_POINTERS* exception)
 {
-    FloatingPointTrap kind;
+    detail::FpKind kind;
     switch (exception->ExceptionRecord->ExceptionCode) {
     case EXCEPTION_FLT_INVALID_OPERATION:
-    case EXCEPTION_FLT_STACK_CHECK: kind = FloatingPointTrap::invalid; break;
-    case EXCEPTION_FLT_DIVIDE_BY_ZERO: kind = FloatingPointTrap::zero_divide; break;
-    case EXCEPTION_FLT_OVERFLOW: kind = FloatingPointTrap::overflow; break;
+    case EXCEPTION_FLT_STACK_CHECK: kind = detail::FpKind::invalid; break;
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO: kind = detail::FpKind::divide_by_zero; break;
+    case EXCEPTION_FLT_OVERFLOW: kind = detail::FpKind::overflow; break;
     default: return EXCEPTION_CONTINUE_SEARCH;
     }
     // The exception may still be pending in the unit, to trap again at its next instruction.
@@ -228,7 +228,7 @@ void exit_now(int status) { _exit(status); }
 
 const char* reason(int error) { return std::strerror(error); }
 
-void on_floating_point_trap(void (*report)(FloatingPointTrap kind))
+void on_floating_point_trap(void (*report)(detail::FpKind kind))
 {
     trap_report = report;
     AddVectoredExceptionHandler(1, on_exception);
