@@ -92,6 +92,7 @@ Run run_once(const std::string& input, char** command, std::string* output)
 
     double start = now();
     pid_t pid;
+    // NOLINTNEXTLINE(clang-analyzer-core.NonNullParamChecker): main passes no empty command
     int e = posix_spawnp(&pid, command[0], &actions, nullptr, command, environ);
     posix_spawn_file_actions_destroy(&actions);
     if (e != 0) {

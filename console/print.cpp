@@ -57,6 +57,7 @@ void put_fixed6(float f)
             // A whole number: no fraction to round.
             unsigned __int128 whole = static_cast<unsigned __int128>(m) << e2;
             p = end - 7;
+            // NOLINTNEXTLINE(bugprone-not-null-terminated-result): digits, not a C string
             std::memcpy(p, ".000000", 7);
             p = digits_of(whole, p);
         } else {

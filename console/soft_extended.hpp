@@ -192,7 +192,7 @@ public:
     // The same from a single, without the detour through double; for a single only, so that
     // every other arithmetic type still converts by way of double alone.
     template <std::same_as<float> F>
-    CONSOLE_SOFT_EXTENDED_INLINE constexpr SoftExtended(F f) : SoftExtended(from_float(f))
+    CONSOLE_SOFT_EXTENDED_INLINE constexpr SoftExtended(F single) : SoftExtended(from_float(single))
     {}
     constexpr explicit SoftExtended(int i) : SoftExtended(from_int64(i)) {}
 

@@ -1,6 +1,8 @@
 // Fixed arrays indexed by Integers, and Text buffers holding NUL-terminated words.
 #pragma once
 
+#include <cstddef>
+
 #include "faults.hpp"
 #include "integer.hpp"
 
@@ -18,7 +20,7 @@ constexpr int checked_index(Integer i, int size)
 // A global or local array of N elements, statically zeroed, indexed by Integers.
 template <class T, int N>
 struct Array {
-    T elements[N] = {};
+    T elements[static_cast<std::size_t>(N)] = {};
 
     constexpr T& operator[](Integer i) { return elements[detail::checked_index(i, N)]; }
     constexpr const T& operator[](Integer i) const { return elements[detail::checked_index(i, N)]; }
@@ -29,16 +31,16 @@ struct Array {
 template <int N>
 struct Text {
     static_assert(N >= 1);
-    char chars[N] = {};
+    char chars[static_cast<std::size_t>(N)] = {};
 
     constexpr Text() = default;
 
     // A word built into the program, such as a table's names.
-    template <int M>
-        requires(M <= N)
+    template <std::size_t M>
+        requires(M <= static_cast<std::size_t>(N))
     constexpr Text(const char (&word)[M])
     {
-        for (int k = 0; k < M; ++k) chars[k] = word[k];
+        for (std::size_t k = 0; k < M; ++k) chars[k] = word[k];
     }
 
     constexpr char& operator[](Integer i) { return chars[detail::checked_index(i, N)]; }

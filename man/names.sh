@@ -21,7 +21,7 @@ listed=$(mktemp) shown=$(mktemp)
 trap 'rm -f "$listed" "$shown"' EXIT
 for name in $(console_programs "$src"); do
     page=$src/programs/$name/$name.1
-    upper=$(printf '%s' "$name" | tr a-z A-Z)
+    upper=$(printf '%s' "$name" | tr '[:lower:]' '[:upper:]')
     check "$name.1 is the page $upper(1)" ".Dt $upper 1" "$(grep '^\.Dt ' "$page")"
     check "$name.1 names $name" ".Nm $name" "$(grep -m 1 '^\.Nm ' "$page")"
     check "$name.1's NAME line is its main.cpp's first line" "$(summary "$name")" \

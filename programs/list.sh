@@ -1,3 +1,4 @@
+# shellcheck shell=sh
 # Sourced by the shell scripts, with the top of the source tree as the argument of the call:
 # console_programs TOP prints the names in TOP/programs/list.txt, one a line, in the list's
 # order (its indented lines; the group headings and the comments are skipped).

@@ -1,3 +1,4 @@
+# shellcheck shell=sh
 # The shell tests' one way of checking, sourced by each: `check WHAT CONDITION...` runs the
 # condition and counts it, naming WHAT when it fails; `checks_done` prints the counts and
 # fails when any check did.

@@ -35,8 +35,8 @@ constexpr double time_bound = 30;
 constexpr bool sanitized = false;
 constexpr double time_bound = 5; // a read that went back over its input would take hours
 #endif
-constexpr long memory_bound_kib = 8 * 1024;
-constexpr long memory_growth_kib = 2 * 1024;
+constexpr long memory_bound_kib = 8L * 1024;
+constexpr long memory_growth_kib = 2L * 1024;
 
 // The input goes to the program from a memory file written in pieces, never held whole, so
 // that this test's own memory stays small.

@@ -58,7 +58,7 @@ check "signum's manual is its manual" grep -q "signum - prints the sign of a num
 for name in "$@"; do
     exe=$dir/unpacked/$top/$name.exe
     [ -f "$exe" ] || continue
-    dlls=$("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u | tr '\n' ' ')
+    dlls=$("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '[:upper:]' '[:lower:]' | sort -u | tr '\n' ' ')
     check "$name.exe imports only KERNEL32.dll and msvcrt.dll (it imports: $dlls)" \
         [ "$dlls" = "kernel32.dll msvcrt.dll " ]
 done
