@@ -54,12 +54,12 @@ struct Path {
 Path path_of(const Program& program)
 {
     char folder[PATH_MAX];
-    if (!platform::own_folder(folder, sizeof folder)) std::strcpy(folder, ".");
+    if (!platform::own_folder(folder, sizeof folder)) std::snprintf(folder, sizeof folder, ".");
     Path installed, path;
     std::snprintf(installed.text, sizeof installed.text, "%s/%s", folder, programs_from_bin);
     char programs_folder[PATH_MAX];
     if (!platform::full_folder(installed.text, programs_folder, sizeof programs_folder))
-        std::strcpy(programs_folder, folder);
+        std::snprintf(programs_folder, sizeof programs_folder, "%s", folder);
     std::snprintf(path.text, sizeof path.text, "%s/%s%s", programs_folder, program.name,
                   platform::program_suffix);
     return path;

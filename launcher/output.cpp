@@ -1,9 +1,9 @@
 // The launcher's output, written as the programs write theirs, and its one write error.
 #include "output.hpp"
 
-#include <cstdarg>
 #include <cstddef>
-#include <cstdio>
+#include <stdarg.h>
+#include <stdio.h>
 
 #include "console/faults.hpp"
 #include "console/platform.hpp"
@@ -23,13 +23,14 @@ int write_error = 0; // the reason of the first write that failed, 0 while none 
 
 // Formats into what is left of the buffer, writing the buffer out first when the text does
 // not fit (a text longer than the whole buffer is cut).
-void append(const char* format, std::va_list args)
+void append(const char* format, va_list args)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        std::va_list copy;
+        va_list copy;
         va_copy(copy, args);
         const std::size_t room = sizeof buffer - length;
-        const int n = std::vsnprintf(buffer + length, room, format, copy);
+        // NOLINTNEXTLINE(clang-analyzer-valist.Uninitialized): va_copy, two lines up
+        const int n = vsnprintf(buffer + length, room, format, copy);
         va_end(copy);
         if (n < 0) return;
         if (static_cast<std::size_t>(n) < room || length == 0) {
@@ -44,7 +45,7 @@ void append(const char* format, std::va_list args)
 
 void print(const char* format, ...)
 {
-    std::va_list args;
+    va_list args;
     va_start(args, format);
     append(format, args);
     va_end(args);
@@ -64,10 +65,11 @@ void complain(const char* format, ...)
 {
     flush();
     char line[512];
-    int n = std::snprintf(line, sizeof line, "%s: ", console::detail::program_name);
-    std::va_list args;
+    int n = snprintf(line, sizeof line, "%s: ", console::detail::program_name);
+    va_list args;
     va_start(args, format);
-    int m = std::vsnprintf(line + n, sizeof line - static_cast<std::size_t>(n) - 1, format, args);
+    // NOLINTNEXTLINE(clang-analyzer-valist.Uninitialized): va_start, the line before
+    int m = vsnprintf(line + n, sizeof line - static_cast<std::size_t>(n) - 1, format, args);
     va_end(args);
     std::size_t end = static_cast<std::size_t>(n) + (m < 0 ? 0 : static_cast<std::size_t>(m));
     if (end > sizeof line - 2) end = sizeof line - 2;

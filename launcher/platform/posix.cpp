@@ -35,10 +35,11 @@ bool full_folder(const char* path, char* full, std::size_t size)
 {
     struct stat status {};
     char resolved[PATH_MAX];
-    if (stat(path, &status) != 0 || !S_ISDIR(status.st_mode) || !realpath(path, resolved) ||
-        std::strlen(resolved) >= size)
+    if (stat(path, &status) != 0 || !S_ISDIR(status.st_mode) || !realpath(path, resolved))
         return false;
-    std::strcpy(full, resolved);
+    const std::size_t length = std::strlen(resolved);
+    if (length >= size) return false;
+    std::memcpy(full, resolved, length + 1);
     return true;
 }
 
