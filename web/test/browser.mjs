@@ -2,10 +2,11 @@
 // example of its manual page) typed key by key after each prompt has appeared, and the page's
 // keys, faults, errors, paste, deep links and long runs.
 //
-//   node browser.mjs --site SITE --modules NODE_MODULES --source SRC
+//   node browser.mjs --site SITE --modules NODE_MODULES --source BUILD
 //
-// SITE is served on 127.0.0.1 by serve.mjs; NODE_MODULES holds puppeteer-core; SRC is the top
-// of the source tree (programs/list.txt and each program's manual page). Chromium is
+// SITE is served on 127.0.0.1 by serve.mjs; NODE_MODULES holds puppeteer-core; BUILD is the
+// build tree, with the programs' manifest and their manual pages' examples (programs.json and
+// dialogues.json, see dialogues.mjs). Chromium is
 // /usr/bin/chromium, or the first chromium on PATH, or CHROMIUM.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -399,7 +400,7 @@ describe('the page\'s keys and ends of a run', () => {
     }
   });
 
-  test('the page without a link lists the twenty programs in their groups', async () => {
+  test('the page without a link lists the programs in their groups', async () => {
     const page = await open();
     const groups = await page.$$eval('nav .group', (sections) => sections.map((s) => ({
       title: s.querySelector('h2').textContent,

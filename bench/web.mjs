@@ -1,10 +1,10 @@
 #!/usr/bin/env node
 // The web edition's sizes and times, measured (a benchmark: it reports, it asserts nothing).
 //
-//   node web/bench.mjs [--build DIR] [--soft PROGRAM] [--runs N] [--json FILE]
+//   node bench/web.mjs [--build DIR] [--soft PROGRAM] [--runs N] [--json FILE]
 //
-// DIR is the web build (build/web beside this folder by default). It reports
-//   - the site's transfer size, each file gzip'd as a server would send it, and the twenty
+// DIR is the web build (build/web of this source tree by default). It reports
+//   - the site's transfer size, each file gzip'd as a server would send it, and the
 //     programs' share of it (target: at most 1 MB together);
 //   - each program's NAME.wasm and NAME.js, as they are and gzip'd;
 //   - the time from choosing a program on the page to its first prompt on the screen, in
@@ -22,8 +22,8 @@ import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import zlib from 'node:zlib';
 
-import { serve } from './serve.mjs';
-import { dialogueOf, programsOf, rendered } from './test/dialogues.mjs';
+import { serve } from '../web/serve.mjs';
+import { dialogueOf, programsOf, rendered } from '../web/test/dialogues.mjs';
 
 const source = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const defaultSoft = path.join(source, 'build', 'soft', 'bin', 'ode-solver');
@@ -37,7 +37,7 @@ const { values: arg } = parseArgs({
 });
 const runs = Number(arg.runs);
 const site = path.join(arg.build, 'site');
-const programs = programsOf(source);
+const programs = programsOf(arg.build);
 const results = {};
 
 const gzipped = (file) => zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
@@ -69,7 +69,7 @@ function sizes() {
   }
   console.log('Site (every file gzip\'d at level 9)');
   console.log(`  all ${files.length} files        ${kib(raw).padStart(11)}  gzip'd ${kib(gz).padStart(10)}`);
-  console.log(`  the twenty programs  ${kib(programsRaw).padStart(11)}  gzip'd ${kib(programsGz).padStart(10)}` +
+  console.log(`  the programs        ${kib(programsRaw).padStart(11)}  gzip'd ${kib(programsGz).padStart(10)}` +
     `   (target: 1024 KiB)`);
   console.log('');
   console.log('Each program, bytes     wasm   gzip\'d       js   gzip\'d');
@@ -137,7 +137,7 @@ async function firstPrompts() {
     await new Promise((r) => setTimeout(r, 500));
     const first = {}, again = {};
     for (const name of programs) {
-      const dialogue = dialogueOf(source, name);
+      const dialogue = dialogueOf(arg.build, name);
       const want = rendered(dialogue.steps.length ? dialogue.steps[0].output : dialogue.rest).join('\n');
       await new Promise((r) => setTimeout(r, 300));
       first[name] = await page.evaluate(chooseAndWait, name, want);
