@@ -7,10 +7,12 @@
 //   screen-reader.js   the terminal's text read out, kept short under a flood of output
 //   workers.js         the spare worker that a run takes
 //   plot.js            simpson-area's table drawn
+//   panes.js           which of the terminal, the source and the manual show
 import { Terminal } from './xterm/xterm.mjs';
 import { fitColumns } from './fit.js';
 import { listenForInsertedText, onScreenKeys, takePastes } from './keys.js';
 import { LineDiscipline } from './line-discipline.js';
+import { Panes } from './panes.js';
 import { drawTable, tableOf } from './plot.js';
 import { Screen } from './screen.js';
 import { keepLiveRegionShort } from './screen-reader.js';
@@ -37,6 +39,7 @@ const screen = new Screen(term, { scrollback: SCROLLBACK });
 keepLiveRegionShort(term);
 fitColumns(term, $('terminal'), 15);
 const views = new Views(term);
+const panes = new Panes($('panes'), $('views'));
 
 const decoder = () => new TextDecoder('utf-8', { fatal: false });
 let transcript = '';  // the whole session, every run, as the screen showed it
@@ -183,6 +186,7 @@ function choose(name) {
   $('title').textContent = name;
   document.title = `${name} · Console course`;
   mark(name);
+  panes.open();
   views.start(name);
   start(name);
   showManual(name);
@@ -201,6 +205,7 @@ function none(unknown) {
   $('again').disabled = true;
   $('plot').hidden = true;
   views.none();
+  panes.close();
   $('manual').replaceChildren();
   $('welcome').hidden = false;
   mark(null);
