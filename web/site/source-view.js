@@ -13,6 +13,15 @@ export class SourceView {
     this.loaded = Promise.resolve();
     this.marks = { waiting: null, printed: null, chosen: [] };
     this.cache = new Map();
+    // The line last brought into view: a panel that was not shown (on a narrow screen, while
+    // another view is) brings it into view when it comes up.
+    this.revealed = null;
+    let shown = false;
+    new ResizeObserver(() => {
+      const now = panel.clientHeight > 0;
+      if (now && !shown && this.revealed?.isConnected) this.reveal(this.revealed);
+      shown = now;
+    }).observe(panel);
   }
 
   load(name) {
@@ -38,6 +47,8 @@ export class SourceView {
 
   // Brings a line into the panel's view without scrolling the page.
   reveal(li) {
+    this.revealed = li;
+    if (this.panel.clientHeight === 0) return; // not shown: done when it is
     const top = li.offsetTop; // the panel is the lines' offset parent (style.css)
     if (top < this.panel.scrollTop || top + li.offsetHeight > this.panel.scrollTop + this.panel.clientHeight) {
       this.panel.scrollTop = Math.max(0, top - this.panel.clientHeight / 3);
