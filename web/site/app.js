@@ -5,6 +5,8 @@ import { LineDiscipline } from './line-discipline.js';
 import { drawTable, tableOf } from './plot.js';
 
 const $ = (id) => document.getElementById(id);
+// The build's name, by which the programs are asked for (see sw.js).
+const version = document.querySelector('meta[name="site-version"]')?.content || '';
 const names = new Set([...document.querySelectorAll('[data-program]')].map((a) => a.dataset.program));
 
 const term = new Terminal({
@@ -138,7 +140,7 @@ function start(name) {
     event.preventDefault();
     finish(`could not run: ${event.message || 'the program did not load'}`, 'failed');
   };
-  worker.postMessage({ start: name });
+  worker.postMessage({ start: name, version });
 
   setStatus('running', 'running');
   $('again').disabled = true;

@@ -1,4 +1,5 @@
-// One run of one program. The page sends {start: NAME}, then the lines the user enters as
+// One run of one program. The page sends {start: NAME, version} (the build's name, which the
+// program's files are asked for by, or ''), then the lines the user enters as
 // {input: [bytes, ...]} (the lines of a paste come together) and the end of the input as
 // {end: true}; the worker sends back
 // {fd, bytes} for each write to standard output (1) or standard error (2), and at the end
@@ -52,9 +53,10 @@ const host = {
 onmessage = (event) => {
   const m = event.data;
   if (m.start) {
-    importScripts(`programs/${m.start}.js`);
+    const build = m.version ? `?v=${m.version}` : '';
+    importScripts(`programs/${m.start}.js${build}`);
     createProgram({
-      locateFile: (file) => `programs/${file}`,
+      locateFile: (file) => `programs/${file}${build}`,
       consoleHost: host,
       onAbort: (reason) => {
         postMessage({ abort: String(reason), started });

@@ -1,6 +1,7 @@
 // The page in headless chromium, driven as a user drives it: every program's dialogue (the
 // example of its manual page) typed key by key after each prompt has appeared, and the page's
-// keys, faults, errors, paste, deep links and long runs.
+// keys, faults, errors, paste, deep links and long runs; the site kept offline and replaced by
+// a new build.
 //
 //   node browser.mjs --site SITE --modules NODE_MODULES --source SRC
 //
@@ -9,6 +10,7 @@
 // /usr/bin/chromium, or the first chromium on PATH, or CHROMIUM.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import os from 'node:os';
@@ -412,5 +414,184 @@ describe('the page\'s keys and ends of a run', () => {
     assert.equal(await page.$eval('#welcome', (e) => e.hidden), false);
     assert.equal(await page.$eval('#title', (e) => e.textContent), 'Choose a program');
     await close(page);
+  });
+});
+
+// The site's offline copy: a page of ORIGIN whose service worker has taken it over.
+async function visitKept(origin, hash) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 1000 });
+  page.problems = [];
+  page.on('pageerror', (e) => page.problems.push(`page: ${e.message}`));
+  page.on('console', (m) => {
+    if (m.type() === 'error' || m.type() === 'warn') page.problems.push(`console: ${m.text()}`);
+  });
+  await page.goto(`${origin}/index.html${hash}`);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
+  return page;
+}
+
+// The devtools protocol's network emulation, offline or back online, for the page and for the
+// service worker that answers its requests, which the page's own emulation does not cover.
+async function setOffline(page, offline, origin) {
+  await page.setOfflineMode(offline);
+  const workers = browser.targets().filter((t) => t.type() === 'service_worker' && t.url().startsWith(origin));
+  assert.ok(workers.length > 0, 'a service worker runs for the site');
+  for (const target of workers) {
+    const session = await target.createCDPSession();
+    await session.send('Network.enable');
+    await session.send('Network.emulateNetworkConditions',
+      { offline, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+  }
+}
+
+// The names of the site's caches and, for each, its requests' paths and its bytes.
+function keptCopies(page) {
+  return page.evaluate(async () => {
+    const all = {};
+    for (const name of await self.caches.keys()) {
+      const cache = await self.caches.open(name);
+      const kept = { paths: [], bytes: 0 };
+      for (const request of await cache.keys()) {
+        const url = new URL(request.url);
+        kept.paths.push(url.pathname.slice(1) + url.search);
+        kept.bytes += (await (await cache.match(request)).arrayBuffer()).byteLength;
+      }
+      all[name] = kept;
+    }
+    return all;
+  });
+}
+
+const versionOf = (page) => page.$eval('meta[name="site-version"]', (e) => e.content);
+
+describe('the site kept for use with no network', () => {
+  test('after one visit, with the network off, a reload runs fibonacci', async (t) => {
+    const requests = [];
+    const server = await serve(arg.site, { log: (req) => requests.push(req.url) });
+    const here = `http://127.0.0.1:${server.address().port}`;
+    const page = await visitKept(here, '');
+    try {
+      // The whole site is kept, every program in it, under the build's name.
+      const version = await versionOf(page);
+      assert.match(version, /^[0-9a-f]{16}$/);
+      const kept = await keptCopies(page);
+      assert.deepEqual(Object.keys(kept), [`console-course-${version}`]);
+      const { paths, bytes } = kept[`console-course-${version}`];
+      for (const name of programs) {
+        for (const file of [`programs/${name}.js`, `programs/${name}.wasm`, `manual/${name}.html`]) {
+          assert.ok(paths.includes(file) || paths.includes(`${file}?v=${version}`), `${file} is kept`);
+        }
+      }
+      for (const file of ['index.html', 'app.js', 'worker.js', 'xterm/xterm.mjs', 'manifest.webmanifest']) {
+        assert.ok(paths.includes(file), `${file} is kept`);
+      }
+      t.diagnostic(`the offline copy: ${paths.length} files, ${bytes} bytes`);
+      // It can be installed as an app.
+      const session = await page.createCDPSession();
+      assert.deepEqual((await session.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+
+      await setOffline(page, true, here);
+      requests.length = 0;
+      await page.goto(`${here}/index.html#fibonacci`);
+      await page.reload();
+      const dialogue = dialogueOf(arg.source, 'fibonacci');
+      let shown = '';
+      for (const step of dialogue.steps) {
+        shown += step.output;
+        await waitForScreen(page, shown, 'fibonacci\'s prompt, offline');
+        await page.keyboard.type(`${step.typed}\n`);
+        shown += `${step.typed}\n`;
+      }
+      await waitForScreen(page, shown + dialogue.rest, 'fibonacci\'s numbers, offline');
+      await waitForStatus(page, 'exit status 0');
+      assert.ok((await page.$eval('#manual', (e) => e.textContent)).includes('FIBONACCI(1)'), 'its manual, offline');
+      // The browser's own check for a new sw.js is not under the emulation; nothing else
+      // reached the server.
+      assert.deepEqual(requests.filter((url) => url !== '/sw.js'), [], 'nothing reached the server');
+      await setOffline(page, false, here);
+      assert.deepEqual(page.problems, []);
+    } finally {
+      await page.close();
+      server.close();
+    }
+  });
+
+  test('after a rebuild with a changed program, the new one runs, online and then offline', async () => {
+    // A site of its own, assembled from the built programs by the build's own step, then
+    // assembled again with fibonacci's first prompt changed in its module.
+    const work = fs.mkdtempSync(path.join(os.tmpdir(), 'console-web-rebuild-'));
+    const bin = path.join(work, 'bin');
+    const out = path.join(work, 'site');
+    fs.cpSync(path.join(arg.site, 'programs'), bin, { recursive: true });
+    const assemble = () => execFileSync(process.execPath, [
+      path.join(path.dirname(new URL(import.meta.url).pathname), '..', 'tools', 'assemble-site.mjs'),
+      '--source', arg.source, '--programs', bin, '--manual', path.join(arg.site, 'manual'),
+      '--modules', arg.modules, '--out', out,
+    ]);
+    assemble();
+    const server = await serve(out);
+    const here = `http://127.0.0.1:${server.address().port}`;
+    const prompt = dialogueOf(arg.source, 'fibonacci').steps[0].output;
+    const word = /[a-z]{5,}/.exec(prompt)[0];
+    const changed = prompt.replace(word, word.toUpperCase());
+    const page = await visitKept(here, '#fibonacci');
+    try {
+      await waitForScreen(page, prompt, 'the first build\'s prompt');
+      const first = await versionOf(page);
+
+      const wasm = path.join(bin, 'fibonacci.wasm');
+      const bytes = fs.readFileSync(wasm);
+      const text = Buffer.from(prompt.trim());
+      const at = bytes.indexOf(text);
+      assert.ok(at >= 0 && bytes.indexOf(text, at + 1) < 0, 'the prompt once in the module');
+      Buffer.from(changed.trim()).copy(bytes, at);
+      fs.writeFileSync(wasm, bytes);
+      assemble();
+
+      await page.reload();
+      await waitForScreen(page, changed, 'the new build\'s prompt, at the first reload');
+      const second = await versionOf(page);
+      assert.notEqual(second, first);
+      // The new copy replaces the old one.
+      await until('the old copy deleted', async () => {
+        const names = await page.evaluate(() => caches.keys());
+        return { ok: names.join() === `console-course-${second}`, why: `the caches are ${names}` };
+      }, 10000);
+      await setOffline(page, true, here);
+      await page.reload();
+      await waitForScreen(page, changed, 'the new build\'s prompt, offline');
+      await page.keyboard.type('5\n');
+      await waitForStatus(page, 'exit status 0');
+      await setOffline(page, false, here);
+      assert.deepEqual(page.problems, []);
+    } finally {
+      await page.close();
+      server.close();
+      fs.rmSync(work, { recursive: true, force: true });
+    }
+  });
+
+  test('a browser without service workers runs the site as before', async () => {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => { delete Navigator.prototype.serviceWorker; });
+    page.problems = [];
+    page.on('pageerror', (e) => page.problems.push(`page: ${e.message}`));
+    page.on('console', (m) => {
+      if (m.type() === 'error' || m.type() === 'warn') page.problems.push(`console: ${m.text()}`);
+    });
+    const server = await serve(arg.site);
+    try {
+      await page.goto(`http://127.0.0.1:${server.address().port}/index.html#natural-sum`);
+      assert.equal(await page.evaluate(() => 'serviceWorker' in navigator), false);
+      const dialogue = dialogueOf(arg.source, 'natural-sum');
+      await waitForScreen(page, dialogue.steps[0].output, 'the prompt');
+      await page.keyboard.type(`${dialogue.steps[0].typed}\n`);
+      await waitForStatus(page, 'exit status 0');
+      assert.deepEqual(page.problems, []);
+    } finally {
+      await page.close();
+      server.close();
+    }
   });
 });

@@ -5,9 +5,12 @@
 // packages, each program's NAME.js and NAME.wasm from BIN and its manual fragment NAME.html
 // from DIR, and index.html with the programs listed in their groups, each with its summary
 // (the first line of its main.cpp), so that the list is on the page before any script runs.
+// Last, the build's name and the list of files to keep offline are written into the site.
 import fs from 'node:fs';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
+
+import { stampSite } from './offline.mjs';
 
 const { values: arg } = parseArgs({
   options: Object.fromEntries(
@@ -82,3 +85,5 @@ for (const name of groups.flatMap((g) => g.names)) {
   }
   fs.copyFileSync(path.join(arg.manual, name + '.html'), path.join(out, 'manual', name + '.html'));
 }
+
+stampSite(out);
