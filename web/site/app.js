@@ -3,6 +3,7 @@
 import { Terminal } from './xterm/xterm.mjs';
 import { LineDiscipline } from './line-discipline.js';
 import { drawTable, tableOf } from './plot.js';
+import { linkTo, parseLink, Replay, Typed } from './replay.js';
 
 const $ = (id) => document.getElementById(id);
 // The build's name, by which the programs are asked for (see sw.js).
@@ -112,16 +113,22 @@ function start(name) {
   const worker = takeWorker();
   const current = {
     name, worker, out: '', ended: false, started: performance.now(),
-    decoders: { 1: decoder(), 2: decoder() },
+    decoders: { 1: decoder(), 2: decoder() }, typed: new Typed(), replay: null,
   };
   run = current;
   current.discipline = new LineDiscipline({
     echo,
     send: (lines) => {
-      for (const line of lines) transcript += typed.decode(line);
+      for (const line of lines) {
+        transcript += typed.decode(line);
+        current.typed.sent(line);
+      }
       worker.postMessage({ input: lines }, lines.map((line) => line.buffer));
     },
-    end: () => worker.postMessage({ end: true }),
+    end: () => {
+      current.typed.ended();
+      worker.postMessage({ end: true });
+    },
     interrupt: () => {
       transcript += '^C';
       stop('stopped by Ctrl-C');
@@ -130,7 +137,8 @@ function start(name) {
   worker.onmessage = (event) => {
     if (run !== current || current.ended) return; // a message of a run already over
     const m = event.data;
-    if (m.bytes) show(m.bytes, m.fd);
+    if (m.wait) current.replay?.waiting();
+    else if (m.bytes) show(m.bytes, m.fd);
     else if ('exit' in m) finish(`exit status ${m.exit}`, m.exit === 0 ? 'ok' : 'failed');
     else if (m.abort && m.started) finish(`ended by an internal error (${m.abort})`, 'failed');
     else if (m.abort) finish(`could not start the program (${m.abort})`, 'failed');
@@ -144,11 +152,13 @@ function start(name) {
 
   setStatus('running', 'running');
   $('again').disabled = true;
+  $('link').disabled = false;
   term.focus();
 }
 
+// While a link's lines are typed, the keyboard waits, but for Ctrl-C.
 term.onData((data) => {
-  if (run && !run.ended) run.discipline.feed(data);
+  if (run && !run.ended && (!run.replay || run.replay.done || data === '\x03')) run.discipline.feed(data);
 });
 
 // The manual beside the terminal: the page's own HTML fragment, made at build time.
@@ -164,6 +174,7 @@ async function showManual(name) {
 
 function choose(name) {
   $('welcome').hidden = true;
+  note('');
   $('manual').hidden = false;
   $('title').textContent = name;
   document.title = `${name} · Console course`;
@@ -176,10 +187,20 @@ function choose(name) {
   $('terminal').scrollIntoView({ block: 'nearest' });
 }
 
-// index.html#NAME opens NAME; choosing a program from the list sets the link.
+// A word about a link's text to type, beside the terminal; '' for none.
+function note(text) {
+  $('link-note').textContent = text;
+  $('link-note').hidden = text === '';
+}
+
+// index.html#NAME opens NAME, and index.html#NAME?input=TEXT types TEXT into it (replay.js);
+// choosing a program from the list sets the link.
 function route() {
-  const name = decodeURIComponent(location.hash.slice(1));
-  if (names.has(name)) choose(name);
+  const { name, input, error } = parseLink(location.hash.slice(1));
+  if (!names.has(name)) return;
+  choose(name);
+  if (error) note(error);
+  else if (input) run.replay = new Replay(input, (text) => run.discipline.feed(text));
 }
 window.addEventListener('hashchange', route);
 // Choosing the program that is already open runs it again, as its link changes nothing.
@@ -192,6 +213,24 @@ document.getElementById('programs').addEventListener('click', (event) => {
 });
 
 $('again').addEventListener('click', () => run && choose(run.name));
+// The link that types again what has been typed into this run.
+$('link').addEventListener('click', async () => {
+  if (!run) return;
+  const { link, error } = linkTo(location.href.replace(/#.*/, ''), run.name, run.typed.text);
+  let label = 'Link copied';
+  if (error) {
+    note(error);
+    label = 'Too long for a link';
+  } else {
+    try {
+      await navigator.clipboard.writeText(link);
+    } catch {
+      label = 'Could not copy';
+    }
+  }
+  $('link').textContent = label;
+  setTimeout(() => { $('link').textContent = 'Link to this dialogue'; }, 1500);
+});
 $('copy').addEventListener('click', async () => {
   try {
     await navigator.clipboard.writeText(transcript);

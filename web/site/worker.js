@@ -2,7 +2,8 @@
 // program's files are asked for by, or ''), then the lines the user enters as
 // {input: [bytes, ...]} (the lines of a paste come together) and the end of the input as
 // {end: true}; the worker sends back
-// {fd, bytes} for each write to standard output (1) or standard error (2), and at the end
+// {fd, bytes} for each write to standard output (1) or standard error (2), {wait: true} when
+// the program waits for input with none left to read, and at the end
 // {exit: status}, or {abort: reason, started} if the program could not be loaded (started
 // false) or stopped on an internal error. The page
 // ends the worker when the run is over or stopped.
@@ -34,6 +35,7 @@ function serve() {
 const host = {
   read(fd, n, done) {
     waiting = { n, done };
+    if (lines.length === 0 && !ended) postMessage({ wait: true });
     serve();
   },
   write(fd, bytes) {

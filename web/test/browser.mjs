@@ -417,6 +417,153 @@ describe('the page\'s keys and ends of a run', () => {
   });
 });
 
+// The text that types a dialogue's lines, as a link carries it.
+const linkInput = (steps) => encodeURIComponent(steps.map((s) => `${s.typed}\n`).join(''));
+const noteOf = (page) => page.$eval('#link-note', (e) => (e.hidden ? '' : e.textContent));
+
+describe('links that type a dialogue', () => {
+  // One program of each group, each one's lines typed by its link: the screen and the status
+  // that typing them gives (the rows above), a fault's among them.
+  const fault = {
+    steps: [
+      { output: 'Enter the postfix expression\n:', typed: 'ab/' },
+      { output: '3\nEnter the Value of a\n', typed: '7' },
+      { output: '\nEnter the Value of b\n', typed: '0' },
+    ],
+    rest: 'Divide error\r\n',
+    status: 3,
+  };
+  const cases = [
+    ['rpn-eval', fault],
+    ['even-series', null],
+    ['travel-distance', null],
+    ['matrix-product', null],
+  ];
+  for (const [name, given] of cases) {
+    test(`${name}: its link gives the screen and status of the lines typed`, async () => {
+      const dialogue = given || dialogueOf(arg.source, name);
+      const page = await open(`#${name}?input=${linkInput(dialogue.steps)}`);
+      const shown = dialogue.steps.map((s) => `${s.output}${s.typed}\n`).join('') + dialogue.rest;
+      await waitForStatus(page, `exit status ${dialogue.status}`);
+      await waitForScreen(page, shown, `${name}: the dialogue typed by its link`);
+      assert.equal(await noteOf(page), '');
+      await close(page);
+    });
+  }
+
+  test('the copied link types again what was typed, edits and all; then the keyboard goes on', async () => {
+    const page = await open('#ring-queue');
+    const menu = dialogueOf(arg.source, 'ring-queue').steps[0].output;
+    await waitForScreen(page, menu, 'the menu');
+    await page.keyboard.type('1\n');
+    await until('the prompt for the element', async () => ({
+      ok: (await screen(page)).includes('Enter the Element'), why: 'not shown',
+    }));
+    await page.keyboard.type('xy');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.type('z\n');
+    await until('the menu again', async () => ({
+      ok: (await screen(page)).filter((r) => r === 'Enter Ur Choice').length === 1, why: 'not shown',
+    }));
+    await page.keyboard.type('3\n');
+    await until('the queue shown', async () => ({
+      ok: (await screen(page)).some((r) => r.includes('|       x       |')), why: 'not shown',
+    }));
+    await page.click('#link');
+    await until('the link button', async () => ({
+      ok: (await page.$eval('#link', (e) => e.textContent)) === 'Link copied', why: 'it did not copy',
+    }));
+    const link = await page.evaluate(() => navigator.clipboard.readText());
+    assert.equal(link, `${origin}/index.html#ring-queue?input=1%0Axz%0A3%0A`);
+    const typed = await screen(page);
+    await close(page);
+
+    const again = await browser.newPage();
+    await again.setViewport({ width: 1280, height: 1000 });
+    await again.goto(link);
+    await until('the same screen', async () => {
+      const rows = await screen(again);
+      return { ok: rows.join('\n') === typed.join('\n'), why: `the screen is\n${rows.join('\n')}\n--- and not\n${typed.join('\n')}` };
+    });
+    assert.equal(await statusOf(again), 'running');
+    await again.keyboard.type('4\n');
+    await waitForStatus(again, 'exit status 0');
+    assert.ok((await screen(again)).includes('BYE BYE'));
+    await again.close();
+  });
+
+  test('a link of a run that has ended, with Ctrl-D and text beyond ASCII', async () => {
+    const page = await open('#signum');
+    await waitForScreen(page, 'Enter value of x\n:', 'the prompt');
+    await page.keyboard.type('-3');
+    await ctrl(page, 'd');
+    await ctrl(page, 'd');
+    await waitForStatus(page, 'exit status 0');
+    await page.click('#link');
+    await until('the link button', async () => ({
+      ok: (await page.$eval('#link', (e) => e.textContent)) === 'Link copied', why: 'it did not copy',
+    }));
+    const link = await page.evaluate(() => navigator.clipboard.readText());
+    assert.equal(link, `${origin}/index.html#signum?input=-3%04%04`);
+    await page.goto('about:blank');
+    await page.goto(link);
+    await waitForStatus(page, 'exit status 0');
+    await waitForScreen(page, 'Enter value of x\n:-3Y=-1', 'Ctrl-D typed by the link');
+
+    await page.goto(`${origin}/index.html#case-swap?input=${encodeURIComponent('Ab+é\n')}`);
+    await waitForStatus(page, 'exit status 0');
+    await until('the word swapped', async () => {
+      const rows = await screen(page);
+      return { ok: rows.join('\n').includes('Ab+é\naB+é'), why: `the screen is\n${rows.join('\n')}` };
+    });
+    await close(page);
+  });
+
+  test('a link with more text than the bound is refused with its message; the bound itself is typed', async () => {
+    const padded = (length) => `5${' '.repeat(length - 2)}\n`;
+    const prompt = dialogueOf(arg.source, 'fibonacci').steps[0].output;
+    const page = await open(`#fibonacci?input=${encodeURIComponent(padded(4096))}`);
+    await waitForStatus(page, 'exit status 0');
+    assert.equal(await noteOf(page), '');
+
+    const cases = [
+      [encodeURIComponent(padded(4097)), /^This link carries 4,097 characters to type; a link may carry at most 4,096\. Nothing was typed\.$/],
+      ['%E0%0A', /not well percent-encoded/],
+      ['', null],
+    ];
+    for (const [input, message] of cases) {
+      const fragment = message === null ? '#fibonacci?lines=5' : `#fibonacci?input=${input}`;
+      await page.goto('about:blank');
+      await page.goto(`${origin}/index.html${fragment}`);
+      await waitForScreen(page, prompt, `${fragment.slice(0, 30)}: the prompt, nothing typed`);
+      await until('the message', async () => {
+        const note = await noteOf(page);
+        return { ok: message ? message.test(note) : /in the form #NAME\?input=TEXT/.test(note), why: `the note is "${note}"` };
+      });
+      await new Promise((r) => setTimeout(r, 100));
+      await waitForScreen(page, prompt, 'still nothing typed');
+      assert.equal(await statusOf(page), 'running');
+    }
+    // The learner types instead; choosing a program clears the message.
+    await page.keyboard.type('3\n');
+    await waitForStatus(page, 'exit status 0');
+    await page.click('a[data-program="signum"]');
+    await until('the message gone', async () => ({ ok: (await noteOf(page)) === '', why: 'still shown' }));
+
+    // Typed text beyond the bound gets no link, and says why.
+    await page.click('a[data-program="fibonacci"]');
+    await waitForScreen(page, prompt, 'the prompt');
+    await paste(page, padded(5000));
+    await waitForStatus(page, 'exit status 0');
+    await page.click('#link');
+    await until('the refusal', async () => ({
+      ok: (await page.$eval('#link', (e) => e.textContent)) === 'Too long for a link', why: 'not refused',
+    }));
+    assert.match(await noteOf(page), /^The lines typed so far are 5,000 characters, more than a link may carry \(4,096\)\.$/);
+    await close(page);
+  });
+});
+
 // The site's offline copy: a page of ORIGIN whose service worker has taken it over.
 async function visitKept(origin, hash) {
   const page = await browser.newPage();
