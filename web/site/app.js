@@ -2,6 +2,7 @@
 // in a worker of its own (worker.js).
 import { Terminal } from './xterm/xterm.mjs';
 import { LineDiscipline } from './line-discipline.js';
+import { embedded, fitRows, viewToggle } from './embed.js';
 import { drawTable, tableOf } from './plot.js';
 import { linkTo, parseLink, Replay, Typed } from './replay.js';
 
@@ -22,6 +23,9 @@ const term = new Terminal({
   theme: { background: '#1d1f21', foreground: '#e0e0e0', red: '#ff6b6b', brightRed: '#ff8f8f' },
 });
 term.open($('terminal'));
+// In a frame (embed.html): the terminal as tall as the frame, and one button for the manual.
+if (embedded) fitRows(term, $('terminal'));
+const view = embedded ? viewToggle($('view'), term, $('terminal'), $('panel')) : null;
 term.write('\x1b[2mThe program you choose runs here.\x1b[0m\x1b[?25l');
 
 const decoder = () => new TextDecoder('utf-8', { fatal: false });
@@ -153,7 +157,7 @@ function start(name) {
   setStatus('running', 'running');
   $('again').disabled = true;
   $('link').disabled = false;
-  term.focus();
+  if (!embedded || document.hasFocus()) term.focus();
 }
 
 // While a link's lines are typed, the keyboard waits, but for Ctrl-C.
@@ -184,7 +188,8 @@ function choose(name) {
   }
   start(name);
   showManual(name);
-  $('terminal').scrollIntoView({ block: 'nearest' });
+  if (view) view.chosen(name);
+  else $('terminal').scrollIntoView({ block: 'nearest' });
 }
 
 // A word about a link's text to type, beside the terminal; '' for none.

@@ -564,6 +564,81 @@ describe('links that type a dialogue', () => {
   });
 });
 
+describe('a program embedded in another page', () => {
+  test('embed.html#NAME in a frame: one program and no list, sized to the frame, its link typed, one toggle for the manual', async () => {
+    // A page of course notes, from another origin, with the one line of HTML that embeds.
+    const notes = fs.mkdtempSync(path.join(os.tmpdir(), 'console-web-notes-'));
+    const input = linkInput(dialogueOf(arg.source, 'ring-queue').steps.slice(0, 2));
+    fs.writeFileSync(path.join(notes, 'notes.html'), [
+      '<!DOCTYPE html><html lang="en"><head><meta charset="utf-8"><title>Notes</title><link rel="icon" href="data:,"></head><body>',
+      '<h1>The circular queue</h1><p>Insert an element, then go on.</p>',
+      `<iframe src="${origin}/embed.html#ring-queue?input=${input}" width="720" height="420" title="ring-queue" allow="clipboard-write"></iframe>`,
+      '<p style="height: 2000px">Below the frame.</p></body></html>',
+    ].join('\n'));
+    const server = await serve(notes, { plain: true });
+    const page = await browser.newPage();
+    page.problems = [];
+    page.on('pageerror', (e) => page.problems.push(`page: ${e.message}`));
+    page.on('console', (m) => {
+      if (m.type() === 'error' || m.type() === 'warn') page.problems.push(`console: ${m.text()}`);
+    });
+    try {
+      await page.setViewport({ width: 1000, height: 700 });
+      await page.goto(`http://127.0.0.1:${server.address().port}/notes.html`);
+      const frame = await (await page.waitForSelector('iframe')).contentFrame();
+      await frame.waitForSelector('.xterm-rows');
+      const dialogue = dialogueOf(arg.source, 'ring-queue');
+      const typed = dialogue.steps.slice(0, 2);
+      const shown = typed.map((s) => `${s.output}${s.typed}\n`).join('') + dialogue.steps[2].output;
+      await waitForScreen(frame, shown, 'the link\'s lines typed in the frame');
+      const look = await frame.evaluate(() => {
+        const box = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+        const seen = (e) => !!e && e.checkVisibility();
+        return {
+          title: document.getElementById('title').textContent,
+          list: seen(document.getElementById('programs')),
+          links: [...document.querySelectorAll('[data-program]')].filter(seen).length,
+          header: !!document.querySelector('header'),
+          frame: [innerWidth, innerHeight],
+          terminal: box('terminal'),
+          screen: document.querySelector('.xterm-screen').getBoundingClientRect().toJSON(),
+          scrolls: document.documentElement.scrollHeight > innerHeight,
+        };
+      });
+      assert.equal(look.title, 'ring-queue');
+      assert.deepEqual([look.list, look.links, look.header], [false, 0, false], 'no list, no header');
+      // The terminal fills the frame below its bar: the screen's rows as many as fit.
+      assert.equal(look.scrolls, false, 'the frame does not scroll');
+      assert.ok(look.terminal.bottom <= look.frame[1] && look.terminal.bottom >= look.frame[1] - 16, `the terminal ends at the frame's foot: ${JSON.stringify(look)}`);
+      assert.ok(look.screen.height >= look.terminal.height - 60, `the rows fill the terminal: ${JSON.stringify(look)}`);
+      // The page around it did not move, and keeps its focus.
+      assert.equal(await page.evaluate(() => scrollY), 0);
+      assert.equal(await page.evaluate(() => document.activeElement.tagName), 'BODY');
+
+      // One toggle: the manual in the terminal's place, and back.
+      await frame.click('#view');
+      await until('the manual shown', async () => ({
+        ok: await frame.evaluate(() => document.getElementById('manual').checkVisibility() &&
+          document.getElementById('manual').textContent.includes('RING-QUEUE(1)') &&
+          !document.getElementById('terminal').checkVisibility()),
+        why: 'not shown in the terminal\'s place',
+      }));
+      await frame.click('#view');
+      assert.equal(await frame.evaluate(() => document.getElementById('terminal').checkVisibility()), true);
+      // The learner goes on from where the link left off.
+      await page.keyboard.type('4\n');
+      await waitForStatus(frame, 'exit status 0');
+      assert.ok((await screen(frame)).includes('BYE BYE'));
+      assert.equal(await frame.$eval('#course', (a) => a.getAttribute('href')), 'index.html#ring-queue');
+      assert.deepEqual(page.problems, []);
+    } finally {
+      await page.close();
+      server.close();
+      fs.rmSync(notes, { recursive: true, force: true });
+    }
+  });
+});
+
 // The site's offline copy: a page of ORIGIN whose service worker has taken it over.
 async function visitKept(origin, hash) {
   const page = await browser.newPage();

@@ -3,8 +3,9 @@
 //
 // SITE is made anew: the page's own files from web/site, the terminal widget from the npm
 // packages, each program's NAME.js and NAME.wasm from BIN and its manual fragment NAME.html
-// from DIR, and index.html with the programs listed in their groups, each with its summary
-// (the first line of its main.cpp), so that the list is on the page before any script runs.
+// from DIR, and index.html (and embed.html, which does not show it) with the programs listed in
+// their groups, each with its summary (the first line of its main.cpp), so that the list is on
+// the page before any script runs.
 // Last, the build's name and the list of files to keep offline are written into the site.
 import fs from 'node:fs';
 import path from 'node:path';
@@ -63,7 +64,8 @@ for (const dir of ['', 'programs', 'manual', 'xterm']) fs.mkdirSync(path.join(ou
 const pageDir = path.join(path.dirname(new URL(import.meta.url).pathname), '..', 'site');
 for (const file of fs.readdirSync(pageDir)) {
   const from = path.join(pageDir, file);
-  if (file === 'index.html') {
+  if (file.endsWith('.html')) {
+    // index.html and embed.html: the programs where the page marks them.
     const html = fs.readFileSync(from, 'utf8');
     if (!html.includes('<!-- programs -->')) throw new Error(`${from}: no <!-- programs --> mark`);
     fs.writeFileSync(path.join(out, file), html.replace('<!-- programs -->', list));

@@ -1,0 +1,47 @@
+// The page of one program alone (embed.html), in a frame of another page: the terminal fills
+// the frame, as many rows as its height holds, and one button shows the program's manual (and
+// simpson-area's plot) in its place and back. Nothing here moves the page around it: no
+// scrolling into view, no taking the focus until the reader comes to the frame.
+export const embedded = document.documentElement.classList.contains('embed');
+
+// The terminal's rows fitted to the height of its box, whenever the box changes size.
+export function fitRows(term, box) {
+  let height = -1;
+  const fit = () => {
+    const style = getComputedStyle(box);
+    const room = box.clientHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom);
+    if (room <= 0 || room === height) return;
+    height = room;
+    const screen = term.element?.querySelector('.xterm-screen');
+    if (!screen) return;
+    const row = screen.getBoundingClientRect().height / term.rows;
+    if (row > 0) term.resize(term.cols, Math.max(4, Math.floor(room / row)));
+  };
+  new ResizeObserver(fit).observe(box);
+  fit();
+}
+
+// The button that shows the terminal or the panel beside it, one at a time.
+export function viewToggle(button, term, terminal, panel) {
+  const show = (which) => {
+    const onPanel = which === 'panel';
+    terminal.hidden = onPanel;
+    panel.hidden = !onPanel;
+    button.textContent = onPanel ? 'Terminal' : 'Manual';
+    button.setAttribute('aria-pressed', String(onPanel));
+    if (!onPanel) term.focus();
+  };
+  button.addEventListener('click', () => show(panel.hidden ? 'panel' : 'terminal'));
+  return {
+    // A program chosen: its terminal shown.
+    chosen(name) {
+      button.disabled = false;
+      terminal.hidden = false;
+      panel.hidden = true;
+      button.textContent = 'Manual';
+      button.setAttribute('aria-pressed', 'false');
+      const course = document.getElementById('course');
+      if (course) course.href = `index.html#${encodeURIComponent(name)}`;
+    },
+  };
+}
