@@ -1,8 +1,9 @@
 # The Windows edition as one zip to download: "cmake --build build/windows --target package"
 # (or the package step of the windows workflow) makes console-course-VERSION-win64.zip. It
-# unpacks to one folder holding the launcher console-course.exe, the programs, README.txt and
-# manual/ with each manual page as ASCII text, all texts with Windows line ends. The programs are
-# linked statically and need no DLL beyond the system's own.
+# unpacks to one folder holding the launcher console-course.exe, the programs, README.txt,
+# LICENSE.txt and manual/ with each manual page as ASCII text told for Windows
+# (packaging/windows/manual.sed), all texts with Windows line ends. The programs are linked
+# statically and need no DLL beyond the system's own.
 
 set(windows_package ${PROJECT_BINARY_DIR}/package-files)
 
@@ -10,7 +11,8 @@ install(TARGETS ${CONSOLE_PROGRAMS} console-course RUNTIME DESTINATION .)
 
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt ${windows_package}/README.txt
     @ONLY NEWLINE_STYLE CRLF)
-install(FILES ${windows_package}/README.txt DESTINATION .)
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${windows_package}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${windows_package}/README.txt ${windows_package}/LICENSE.txt DESTINATION .)
 
 # The manuals: the manual pages (programs/NAME/NAME.1 and launcher/console-course.1, the
 # sources man/ renders) as plain text, set by mandoc.
@@ -32,7 +34,7 @@ foreach(name IN LISTS CONSOLE_PROGRAMS ITEMS console-course)
     set(text ${windows_package}/manual/${name}.txt)
     add_custom_command(OUTPUT ${text}
         COMMAND sh ${text_script} ${MANDOC} ${COL} ${page} ${text}
-        DEPENDS ${page} ${text_script}
+        DEPENDS ${page} ${text_script} ${PROJECT_SOURCE_DIR}/packaging/windows/manual.sed
         COMMENT "Manual of ${name} as text for Windows")
     list(APPEND windows_manuals ${text})
 endforeach()
