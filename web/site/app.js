@@ -162,7 +162,8 @@ function start(name) {
 
 // While a link's lines are typed, the keyboard waits, but for Ctrl-C.
 term.onData((data) => {
-  if (run && !run.ended && (!run.replay || run.replay.done || data === '\x03')) run.discipline.feed(data);
+  if (!run || run.ended) return;
+  if (!run.replay || run.replay.done || data === '\x03') run.discipline.feed(data);
 });
 
 // The manual beside the terminal: the page's own HTML fragment, made at build time.

@@ -28,19 +28,22 @@ export function parseLink(fragment) {
   if (at < 0) return { name, input: null, error: null };
   const query = fragment.slice(at + 1);
   if (!query.startsWith('input=')) {
-    return { name, input: null, error: 'This link\'s text to type is not in the form #NAME?input=TEXT. Nothing was typed.' };
+    const error = 'This link\'s text to type is not in the form #NAME?input=TEXT. ' +
+      'Nothing was typed.';
+    return { name, input: null, error };
   }
   let input;
   try {
     input = decodeURIComponent(query.slice('input='.length));
   } catch {
-    return { name, input: null, error: 'This link\'s text to type is not well percent-encoded. Nothing was typed.' };
+    const error = 'This link\'s text to type is not well percent-encoded. Nothing was typed.';
+    return { name, input: null, error };
   }
   if (input.length > LINK_INPUT_LIMIT) {
     return {
       name, input: null,
-      error: `This link carries ${count(input.length)} characters to type; a link may carry at most ` +
-        `${count(LINK_INPUT_LIMIT)}. Nothing was typed.`,
+      error: `This link carries ${count(input.length)} characters to type; a link may carry ` +
+        `at most ${count(LINK_INPUT_LIMIT)}. Nothing was typed.`,
     };
   }
   return { name, input, error: null };
@@ -55,7 +58,8 @@ export function linkTo(page, name, typed) {
         `carry (${count(LINK_INPUT_LIMIT)}).`,
     };
   }
-  return { link: `${page}#${encodeURIComponent(name)}${typed ? `?input=${encodeURIComponent(typed)}` : ''}` };
+  const input = typed ? `?input=${encodeURIComponent(typed)}` : '';
+  return { link: `${page}#${encodeURIComponent(name)}${input}` };
 }
 
 // What was sent to the program, as the text that types it again: lines as they were sent, a

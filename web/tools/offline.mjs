@@ -13,7 +13,10 @@ const siteMark = "const site = { version: '', files: [] };";
 // The site's files under root, relative, with / between folders, in a fixed order.
 function filesOf(root, dir = '') {
   return fs.readdirSync(path.join(root, dir), { withFileTypes: true })
-    .flatMap((e) => (e.isDirectory() ? filesOf(root, path.posix.join(dir, e.name)) : [path.posix.join(dir, e.name)]))
+    .flatMap((e) => {
+      const file = path.posix.join(dir, e.name);
+      return e.isDirectory() ? filesOf(root, file) : [file];
+    })
     .sort();
 }
 
@@ -31,26 +34,28 @@ export function siteHash(root) {
 // The files' names as the site asks for them: a program's by its build's name.
 export function keptFiles(root, version) {
   return filesOf(root).filter((file) => file !== 'sw.js')
-    .map((file) => (/^programs\/[a-z0-9-]+\.(js|wasm)$/.test(file) ? `${file}?v=${version}` : file));
+    .map((file) =>
+      (/^programs\/[a-z0-9-]+\.(js|wasm)$/.test(file) ? `${file}?v=${version}` : file));
 }
 
-// Stamps the assembled site in root; returns {version, files, bytes}.
+// Stamps the assembled site in root; returns {version, files}.
 export function stampSite(root) {
   const version = siteHash(root);
   const files = keptFiles(root, version);
   const worker = path.join(root, 'sw.js');
   const script = fs.readFileSync(worker, 'utf8');
   if (!script.includes(siteMark)) throw new Error(`${worker}: no line "${siteMark}"`);
-  fs.writeFileSync(worker, script.replace(siteMark, `const site = ${JSON.stringify({ version, files })};`));
+  const filled = `const site = ${JSON.stringify({ version, files })};`;
+  fs.writeFileSync(worker, script.replace(siteMark, filled));
   let pages = 0;
   for (const file of fs.readdirSync(root).filter((f) => f.endsWith('.html'))) {
     const page = path.join(root, file);
     const html = fs.readFileSync(page, 'utf8');
     if (!html.includes(versionMark)) continue;
-    fs.writeFileSync(page, html.replace(versionMark, `<meta name="site-version" content="${version}">`));
+    const stamped = `<meta name="site-version" content="${version}">`;
+    fs.writeFileSync(page, html.replace(versionMark, stamped));
     pages += 1;
   }
   if (pages === 0) throw new Error(`${root}: no page has the mark ${versionMark}`);
-  const bytes = files.reduce((sum, f) => sum + fs.statSync(path.join(root, f.replace(/\?.*/, ''))).size, 0);
-  return { version, files, bytes };
+  return { version, files };
 }
