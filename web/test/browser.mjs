@@ -488,7 +488,7 @@ describe('links that type a dialogue', () => {
     assert.equal(await statusOf(again), 'running');
     await again.keyboard.type('4\n');
     await waitForStatus(again, 'exit status 0');
-    assert.ok((await screen(again)).includes('BYE BYE'));
+    await until('the goodbye', async () => ({ ok: (await screen(again)).includes('BYE BYE'), why: 'not shown' }));
     await again.close();
   });
 
@@ -628,7 +628,7 @@ describe('a program embedded in another page', () => {
       // The learner goes on from where the link left off.
       await page.keyboard.type('4\n');
       await waitForStatus(frame, 'exit status 0');
-      assert.ok((await screen(frame)).includes('BYE BYE'));
+      await until('the goodbye', async () => ({ ok: (await screen(frame)).includes('BYE BYE'), why: 'not shown' }));
       assert.equal(await frame.$eval('#course', (a) => a.getAttribute('href')), 'index.html#ring-queue');
       assert.deepEqual(page.problems, []);
     } finally {
