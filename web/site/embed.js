@@ -4,20 +4,22 @@
 // scrolling into view, no taking the focus until the reader comes to the frame.
 export const embedded = document.documentElement.classList.contains('embed');
 
-// The terminal's rows fitted to the height of its box, whenever the box changes size.
+// The terminal's rows fitted to the height of its box, whenever the box changes size or the
+// rows do (a font fitted to the width makes them shorter).
 export function fitRows(term, box) {
-  let height = -1;
   const fit = () => {
     const style = getComputedStyle(box);
     const room = box.clientHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom);
-    if (room <= 0 || room === height) return;
-    height = room;
     const screen = term.element?.querySelector('.xterm-screen');
-    if (!screen) return;
+    if (room <= 0 || !screen) return;
     const row = screen.getBoundingClientRect().height / term.rows;
-    if (row > 0) term.resize(term.cols, Math.max(4, Math.floor(room / row)));
+    const rows = Math.max(4, Math.floor(room / row));
+    if (row > 0 && rows !== term.rows) term.resize(term.cols, rows);
   };
-  new ResizeObserver(fit).observe(box);
+  const observer = new ResizeObserver(fit);
+  observer.observe(box);
+  const screen = term.element?.querySelector('.xterm-screen');
+  if (screen) observer.observe(screen);
   fit();
 }
 

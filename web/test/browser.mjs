@@ -519,6 +519,25 @@ describe('links that type a dialogue', () => {
     await close(page);
   });
 
+  test('a link\'s text is under the keyboard\'s rules: the same screen as the same text pasted', async () => {
+    // A control character, an escape sequence, Backspace (DEL) and a tab.
+    const text = 'x\x01y\x1b[Dz\x7fw\tv\n';
+    const prompt = dialogueOf(arg.source, 'case-swap').steps[0].output;
+    const pasted = await open('#case-swap');
+    await waitForScreen(pasted, prompt, 'the prompt');
+    await paste(pasted, text);
+    await waitForStatus(pasted, 'exit status 0');
+    const linked = await open(`#case-swap?input=${encodeURIComponent(text)}`);
+    await waitForStatus(linked, 'exit status 0');
+    await until('the same screen', async () => {
+      const [a, b] = [await screen(pasted), await screen(linked)];
+      return { ok: a.join('\n') === b.join('\n'), why: `the link gives\n${b.join('\n')}\n--- the paste\n${a.join('\n')}` };
+    });
+    assert.ok((await screen(linked)).some((row) => row.startsWith(prompt.split('\n').at(-1))));
+    await close(pasted);
+    await close(linked);
+  });
+
   test('a link with more text than the bound is refused with its message; the bound itself is typed', async () => {
     const padded = (length) => `5${' '.repeat(length - 2)}\n`;
     const prompt = dialogueOf(arg.source, 'fibonacci').steps[0].output;
