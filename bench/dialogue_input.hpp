@@ -6,19 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "random.hpp"
+
 namespace bench {
 
-// A small fixed pseudo-random sequence, so that the inputs need no files.
-class Sequence {
-public:
-    std::uint32_t next(std::uint32_t bound)
-    {
-        state_ = state_ * 1103515245u + 12345u;
-        return (state_ >> 8) % bound;
-    }
-
-private:
-    std::uint32_t state_ = 20240607u;
+// The tests' generator, with a seed of its own, so that the inputs need no files.
+struct Sequence {
+    test_support::Random random{20240607};
+    std::uint32_t next(std::uint32_t bound) { return random.below(bound); }
 };
 
 // fibonacci: the largest count.

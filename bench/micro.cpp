@@ -1,6 +1,8 @@
 // The console library's hot paths, each beside the C library doing the same work, so that one
 // run prints both: printing "%d", "%5d" and "%f", reading "%d" and "%f" from a large input held
-// in memory, and storing into a Real with its fault check.
+// in memory, and storing into a Real with its fault check. Each benchmark is one of four
+// shapes (over a table of values, printing, reading with the library, parsing with the C
+// library), given what it does to one value.
 #include <benchmark/benchmark.h>
 
 #include <console>
@@ -14,6 +16,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "random.hpp"
 #include "streams.hpp"
 
 using namespace console;
@@ -22,12 +25,7 @@ namespace {
 
 constexpr std::size_t table_size = 1024; // a power of two
 
-std::uint32_t state = 12345u;
-std::uint32_t random_below(std::uint32_t bound)
-{
-    state = state * 1103515245u + 12345u;
-    return (state >> 8) % bound;
-}
+test_support::Random generator{12345};
 
 // Integers over the whole range, most of them short as typed numbers are.
 const std::vector<int>& integers()
@@ -35,12 +33,12 @@ const std::vector<int>& integers()
     static std::vector<int> v = [] {
         std::vector<int> t(table_size);
         for (int& x : t) {
-            int digits = static_cast<int>(random_below(5)) + 1;
+            int digits = generator.between(1, 5);
             int limit = 1;
             for (int d = 0; d < digits; ++d) limit *= 10;
-            std::uint32_t bound = static_cast<std::uint32_t>(limit < 32768 ? limit : 32768);
-            x = static_cast<int>(random_below(bound));
-            if (random_below(3) == 0) x = -x;
+            x = static_cast<int>(
+                generator.below(static_cast<unsigned>(limit < 32768 ? limit : 32768)));
+            if (generator.below(3) == 0) x = -x;
         }
         return t;
     }();
@@ -53,10 +51,22 @@ const std::vector<float>& reals()
     static std::vector<float> v = [] {
         std::vector<float> t(table_size);
         for (float& x : t) {
-            float magnitude = static_cast<float>(random_below(1000000)) / 100.0f;
-            if (random_below(8) == 0) magnitude /= 10000.0f;
-            x = random_below(4) == 0 ? -magnitude : magnitude;
+            float magnitude = static_cast<float>(generator.below(1000000)) / 100.0f;
+            if (generator.below(8) == 0) magnitude /= 10000.0f;
+            x = generator.below(4) == 0 ? -magnitude : magnitude;
         }
+        return t;
+    }();
+    return v;
+}
+
+// Extended results to store into a Real: quotients of those reals.
+const std::vector<long double>& extended_values()
+{
+    static std::vector<long double> v = [] {
+        std::vector<long double> t(table_size);
+        const auto& r = reals();
+        for (std::size_t k = 0; k < table_size; ++k) t[k] = static_cast<long double>(r[k]) / 3.0L;
         return t;
     }();
     return v;
@@ -74,122 +84,34 @@ FILE* null_file()
     return f;
 }
 
-void console_output_to_null() { detail::use_descriptors(-1, null_fd(), 2); }
+// ---- the shapes
 
-// ---- printing
-
-void console_print_d(benchmark::State& st)
+// BODY(I) for I = 0, 1, 2, ... over the tables' indices, once per iteration.
+template <class Body>
+void over_tables(benchmark::State& st, Body body)
 {
-    console_output_to_null();
-    const auto& v = integers();
     std::size_t i = 0;
-    for (auto _ : st) print("%d\n", Integer(v[i++ & (table_size - 1)]));
+    for (auto _ : st) body(i++ & (table_size - 1));
+    st.SetItemsProcessed(st.iterations());
+}
+
+// The same with both libraries' output going to /dev/null, flushed at the end.
+template <class Body>
+void printing(benchmark::State& st, Body body)
+{
+    detail::use_descriptors(-1, null_fd(), 2);
+    over_tables(st, body);
     detail::flush_all();
-    st.SetItemsProcessed(st.iterations());
-}
-BENCHMARK(console_print_d);
-
-void c_fprintf_d(benchmark::State& st)
-{
-    const auto& v = integers();
-    std::size_t i = 0;
-    for (auto _ : st) std::fprintf(null_file(), "%d\n", v[i++ & (table_size - 1)]);
     std::fflush(null_file());
-    st.SetItemsProcessed(st.iterations());
 }
-BENCHMARK(c_fprintf_d);
 
-void c_snprintf_d(benchmark::State& st)
-{
-    const auto& v = integers();
-    std::size_t i = 0;
-    char buf[32];
-    for (auto _ : st) {
-        std::snprintf(buf, sizeof buf, "%d\n", v[i++ & (table_size - 1)]);
-        benchmark::DoNotOptimize(buf);
-    }
-    st.SetItemsProcessed(st.iterations());
-}
-BENCHMARK(c_snprintf_d);
-
-void console_print_5d(benchmark::State& st)
-{
-    console_output_to_null();
-    const auto& v = integers();
-    std::size_t i = 0;
-    for (auto _ : st) print("%5d", Integer(v[i++ & (table_size - 1)]));
-    detail::flush_all();
-    st.SetItemsProcessed(st.iterations());
-}
-BENCHMARK(console_print_5d);
-
-void c_fprintf_5d(benchmark::State& st)
-{
-    const auto& v = integers();
-    std::size_t i = 0;
-    for (auto _ : st) std::fprintf(null_file(), "%5d", v[i++ & (table_size - 1)]);
-    std::fflush(null_file());
-    st.SetItemsProcessed(st.iterations());
-}
-BENCHMARK(c_fprintf_5d);
-
-void c_snprintf_5d(benchmark::State& st)
-{
-    const auto& v = integers();
-    std::size_t i = 0;
-    char buf[32];
-    for (auto _ : st) {
-        std::snprintf(buf, sizeof buf, "%5d", v[i++ & (table_size - 1)]);
-        benchmark::DoNotOptimize(buf);
-    }
-    st.SetItemsProcessed(st.iterations());
-}
-BENCHMARK(c_snprintf_5d);
-
-void console_print_f(benchmark::State& st)
-{
-    console_output_to_null();
-    const auto& v = reals();
-    std::size_t i = 0;
-    for (auto _ : st) print("%f\n", Real::from_float(v[i++ & (table_size - 1)]));
-    detail::flush_all();
-    st.SetItemsProcessed(st.iterations());
-}
-BENCHMARK(console_print_f);
-
-void c_fprintf_f(benchmark::State& st)
-{
-    const auto& v = reals();
-    std::size_t i = 0;
-    for (auto _ : st) {
-        std::fprintf(null_file(), "%f\n", static_cast<double>(v[i++ & (table_size - 1)]));
-    }
-    std::fflush(null_file());
-    st.SetItemsProcessed(st.iterations());
-}
-BENCHMARK(c_fprintf_f);
-
-void c_snprintf_f(benchmark::State& st)
-{
-    const auto& v = reals();
-    std::size_t i = 0;
-    char buf[64];
-    for (auto _ : st) {
-        std::snprintf(buf, sizeof buf, "%f\n", static_cast<double>(v[i++ & (table_size - 1)]));
-        benchmark::DoNotOptimize(buf);
-    }
-    st.SetItemsProcessed(st.iterations());
-}
-BENCHMARK(c_snprintf_f);
-
-// ---- reading: a million numbers, one per line or several to a line, in a memory file
-
-constexpr int numbers_in_input = 1000000;
-
+// A million numbers, one per line or several to a line, in a memory file.
 struct Input {
     std::string text;
     int fd = -1;
 };
+
+constexpr int numbers_in_input = 1000000;
 
 Input make_input(bool reals)
 {
@@ -200,7 +122,7 @@ Input make_input(bool reals)
         in.text += std::to_string(x);
         if (reals) {
             in.text += '.';
-            in.text += std::to_string(random_below(100));
+            in.text += std::to_string(generator.below(100));
         }
         in.text += k % 4 == 3 ? '\n' : ' ';
     }
@@ -224,45 +146,37 @@ const Input& real_input()
     return in;
 }
 
-// The library reads the memory file from its start again.
-void console_input_from(const Input& in)
+// READ(V) reads the next number of the input into V (a copy of the one given), and false at
+// its end, where the input starts again, outside the time. console_read reads with the
+// library, from the memory file's start; c_read with the C library's FILE on it.
+template <class V, class Read>
+void console_read(benchmark::State& st, const Input& (*input)(), V v, Read read)
 {
-    lseek(in.fd, 0, SEEK_SET);
-    detail::use_descriptors(in.fd, null_fd(), 2);
-}
-
-void console_read_d(benchmark::State& st)
-{
-    const Input& in = integer_input();
-    console_input_from(in);
-    Integer v;
+    const Input& in = input();
+    auto from_start = [&] {
+        lseek(in.fd, 0, SEEK_SET);
+        detail::use_descriptors(in.fd, null_fd(), 2);
+    };
+    from_start();
     for (auto _ : st) {
-        if (!scan("%d", v)) {
+        if (!read(v)) {
             st.PauseTiming();
-            console_input_from(in);
+            from_start();
             st.ResumeTiming();
         }
         benchmark::DoNotOptimize(v);
     }
     st.SetItemsProcessed(st.iterations());
 }
-BENCHMARK(console_read_d);
 
-// The same file through the C library's scanf machinery.
-FILE* file_on(const Input& in)
+template <class V, class Read>
+void c_read(benchmark::State& st, const Input& (*input)(), V v, Read read)
 {
-    int fd = dup(in.fd);
+    int fd = dup(input().fd);
     lseek(fd, 0, SEEK_SET);
-    return fdopen(fd, "r");
-}
-
-void c_fscanf_d(benchmark::State& st)
-{
-    const Input& in = integer_input();
-    FILE* f = file_on(in);
-    short v = 0;
+    FILE* f = fdopen(fd, "r");
     for (auto _ : st) {
-        if (std::fscanf(f, "%hd", &v) != 1) {
+        if (!read(f, v)) {
             st.PauseTiming();
             std::rewind(f);
             st.ResumeTiming();
@@ -272,150 +186,101 @@ void c_fscanf_d(benchmark::State& st)
     std::fclose(f);
     st.SetItemsProcessed(st.iterations());
 }
-BENCHMARK(c_fscanf_d);
 
-void c_strtol(benchmark::State& st)
+// PARSE(P, &END) converts the number at P, as strtol and strtof do, straight from the text.
+template <class Parse>
+void c_parse(benchmark::State& st, const Input& (*input)(), Parse parse)
 {
-    const Input& in = integer_input();
-    const char* p = in.text.c_str();
+    const std::string& text = input().text;
+    const char* p = text.c_str();
     for (auto _ : st) {
         char* end;
-        long v = std::strtol(p, &end, 10);
-        if (end == p) {
-            p = in.text.c_str();
-            continue;
-        }
-        p = end;
+        auto v = parse(p, &end);
+        p = end == p ? text.c_str() : end;
         benchmark::DoNotOptimize(v);
     }
     st.SetItemsProcessed(st.iterations());
 }
-BENCHMARK(c_strtol);
 
-void console_read_f(benchmark::State& st)
-{
-    const Input& in = real_input();
-    console_input_from(in);
-    Real v;
-    for (auto _ : st) {
-        if (!scan("%f", v)) {
-            st.PauseTiming();
-            console_input_from(in);
-            st.ResumeTiming();
-        }
-        benchmark::DoNotOptimize(v);
-    }
-    st.SetItemsProcessed(st.iterations());
-}
-BENCHMARK(console_read_f);
+// ---- printing
 
-void c_fscanf_f(benchmark::State& st)
-{
-    const Input& in = real_input();
-    FILE* f = file_on(in);
-    float v = 0;
-    for (auto _ : st) {
-        if (std::fscanf(f, "%f", &v) != 1) {
-            st.PauseTiming();
-            std::rewind(f);
-            st.ResumeTiming();
-        }
-        benchmark::DoNotOptimize(v);
-    }
-    std::fclose(f);
-    st.SetItemsProcessed(st.iterations());
-}
-BENCHMARK(c_fscanf_f);
+BENCHMARK_CAPTURE(printing, console_print_d,
+                  [](std::size_t i) { print("%d\n", Integer(integers()[i])); });
+BENCHMARK_CAPTURE(printing, c_fprintf_d,
+                  [](std::size_t i) { std::fprintf(null_file(), "%d\n", integers()[i]); });
+BENCHMARK_CAPTURE(over_tables, c_snprintf_d, [](std::size_t i) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%d\n", integers()[i]);
+    benchmark::DoNotOptimize(buf);
+});
 
-void c_strtof(benchmark::State& st)
-{
-    const Input& in = real_input();
-    const char* p = in.text.c_str();
-    for (auto _ : st) {
-        char* end;
-        float v = std::strtof(p, &end);
-        if (end == p) {
-            p = in.text.c_str();
-            continue;
-        }
-        p = end;
-        benchmark::DoNotOptimize(v);
-    }
-    st.SetItemsProcessed(st.iterations());
-}
-BENCHMARK(c_strtof);
+BENCHMARK_CAPTURE(printing, console_print_5d,
+                  [](std::size_t i) { print("%5d", Integer(integers()[i])); });
+BENCHMARK_CAPTURE(printing, c_fprintf_5d,
+                  [](std::size_t i) { std::fprintf(null_file(), "%5d", integers()[i]); });
+BENCHMARK_CAPTURE(over_tables, c_snprintf_5d, [](std::size_t i) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%5d", integers()[i]);
+    benchmark::DoNotOptimize(buf);
+});
+
+BENCHMARK_CAPTURE(printing, console_print_f,
+                  [](std::size_t i) { print("%f\n", Real::from_float(reals()[i])); });
+BENCHMARK_CAPTURE(printing, c_fprintf_f, [](std::size_t i) {
+    std::fprintf(null_file(), "%f\n", static_cast<double>(reals()[i]));
+});
+BENCHMARK_CAPTURE(over_tables, c_snprintf_f, [](std::size_t i) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%f\n", static_cast<double>(reals()[i]));
+    benchmark::DoNotOptimize(buf);
+});
+
+// ---- reading
+
+BENCHMARK_CAPTURE(console_read, console_read_d, integer_input, Integer{},
+                  [](Integer& v) { return scan("%d", v); });
+BENCHMARK_CAPTURE(c_read, c_fscanf_d, integer_input, short{},
+                  [](FILE* f, short& v) { return std::fscanf(f, "%hd", &v) == 1; });
+BENCHMARK_CAPTURE(c_parse, c_strtol, integer_input,
+                  [](const char* p, char** end) { return std::strtol(p, end, 10); });
+
+BENCHMARK_CAPTURE(console_read, console_read_f, real_input, Real{},
+                  [](Real& v) { return scan("%f", v); });
+BENCHMARK_CAPTURE(c_read, c_fscanf_f, real_input, float{},
+                  [](FILE* f, float& v) { return std::fscanf(f, "%f", &v) == 1; });
+BENCHMARK_CAPTURE(c_parse, c_strtof, real_input,
+                  [](const char* p, char** end) { return std::strtof(p, end); });
 
 // ---- storing an extended result into a Real: rounded once, and a value beyond the single
 // range is a fault; beside it the plain C conversion, which has no check.
 
-const std::vector<long double>& extended_values()
-{
-    static std::vector<long double> v = [] {
-        std::vector<long double> t(table_size);
-        const auto& r = reals();
-        for (std::size_t k = 0; k < table_size; ++k) t[k] = static_cast<long double>(r[k]) / 3.0L;
-        return t;
-    }();
-    return v;
-}
-
-void console_real_store(benchmark::State& st)
-{
-    const auto& v = extended_values();
-    std::size_t i = 0;
-    for (auto _ : st) {
-        Real r = Extended::from_raw(v[i++ & (table_size - 1)]);
-        benchmark::DoNotOptimize(r);
-    }
-    st.SetItemsProcessed(st.iterations());
-}
-BENCHMARK(console_real_store);
-
-void c_float_store(benchmark::State& st)
-{
-    const auto& v = extended_values();
-    std::size_t i = 0;
-    for (auto _ : st) {
-        float r = static_cast<float>(v[i++ & (table_size - 1)]);
-        benchmark::DoNotOptimize(r);
-    }
-    st.SetItemsProcessed(st.iterations());
-}
-BENCHMARK(c_float_store);
+BENCHMARK_CAPTURE(over_tables, console_real_store, [](std::size_t i) {
+    Real r = Extended::from_raw(extended_values()[i]);
+    benchmark::DoNotOptimize(r);
+});
+BENCHMARK_CAPTURE(over_tables, c_float_store, [](std::size_t i) {
+    float r = static_cast<float>(extended_values()[i]);
+    benchmark::DoNotOptimize(r);
+});
 
 // The distance of travel-distance, s = u*t + ((a*t)*t)/2.0, every operation checked, stored once.
-void console_real_expression(benchmark::State& st)
-{
+BENCHMARK_CAPTURE(over_tables, console_real_expression, [](std::size_t i) {
     const auto& v = reals();
-    std::size_t i = 0;
-    for (auto _ : st) {
-        Real u = Real::from_float(v[i & (table_size - 1)]);
-        Real t = Real::from_float(v[(i + 1) & (table_size - 1)]);
-        Real a = Real::from_float(v[(i + 2) & (table_size - 1)]);
-        ++i;
-        Real s = u * t + ((a * t) * t) / 2.0;
-        benchmark::DoNotOptimize(s);
-    }
-    st.SetItemsProcessed(st.iterations());
-}
-BENCHMARK(console_real_expression);
-
-void c_long_double_expression(benchmark::State& st)
-{
+    Real u = Real::from_float(v[i]);
+    Real t = Real::from_float(v[(i + 1) & (table_size - 1)]);
+    Real a = Real::from_float(v[(i + 2) & (table_size - 1)]);
+    Real s = u * t + ((a * t) * t) / 2.0;
+    benchmark::DoNotOptimize(s);
+});
+BENCHMARK_CAPTURE(over_tables, c_long_double_expression, [](std::size_t i) {
     const auto& v = reals();
-    std::size_t i = 0;
-    for (auto _ : st) {
-        float u = v[i & (table_size - 1)];
-        float t = v[(i + 1) & (table_size - 1)];
-        float a = v[(i + 2) & (table_size - 1)];
-        ++i;
-        float s = static_cast<float>(static_cast<long double>(u) * t +
-                                     ((static_cast<long double>(a) * t) * t) / 2.0L);
-        benchmark::DoNotOptimize(s);
-    }
-    st.SetItemsProcessed(st.iterations());
-}
-BENCHMARK(c_long_double_expression);
+    float u = v[i];
+    float t = v[(i + 1) & (table_size - 1)];
+    float a = v[(i + 2) & (table_size - 1)];
+    float s = static_cast<float>(static_cast<long double>(u) * t +
+                                 ((static_cast<long double>(a) * t) * t) / 2.0L);
+    benchmark::DoNotOptimize(s);
+});
 
 } // namespace
 

@@ -1,10 +1,24 @@
-# Reads programs/list.txt, the one list of the course's programs, into
-#   CONSOLE_PROGRAMS         the twenty names, in the list's order;
-#   CONSOLE_PROGRAM_GROUPS   the group headings, in order;
-#   CONSOLE_GROUP_<i>        the names of the i-th group (from 0).
-# The build configures again whenever the list changes.
-set(list_file ${CMAKE_CURRENT_LIST_DIR}/../programs/list.txt)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list_file})
+# The one reader of programs/list.txt and of the programs' first lines. Everything else takes
+# the program list from what this file makes of them:
+#
+#   CONSOLE_PROGRAMS                the names, in the list's order;
+#   CONSOLE_PROGRAM_GROUPS          the group headings, in order;
+#   CONSOLE_GROUP_<i>               the names of the i-th group (from 0);
+#   CONSOLE_SUMMARY_<name>          what the program does: the first line of its main.cpp,
+#                                   "// NAME: what it does.", without "// NAME: " and the stop;
+#   CONSOLE_MANIFEST                the manifest, PROJECT_BINARY_DIR/programs.json: an array of
+#                                   {"name", "group", "summary"} in the list's order, for the
+#                                   tools that are not CMake (the web site, the browser test);
+#   console_manifest_cpp(...)       writes the same as C++ tables, for the launcher and the
+#                                   tests (see below).
+#
+# The build configures again whenever the list or a first line changes.
+#
+# Run as a script, cmake -P cmake/programs.cmake prints the names, one a line, for the shell
+# scripts that run before any build (programs/list.sh); with -DMANIFEST=FILE it writes the
+# manifest to FILE instead.
+set(console_source ${CMAKE_CURRENT_LIST_DIR}/..)
+set(list_file ${console_source}/programs/list.txt)
 file(STRINGS ${list_file} list_lines)
 set(CONSOLE_PROGRAMS)
 set(CONSOLE_PROGRAM_GROUPS)
@@ -17,11 +31,102 @@ foreach(line IN LISTS list_lines)
         math(EXPR group "${group} + 1")
         set(CONSOLE_GROUP_${group})
     elseif(line MATCHES "^ +([a-z0-9-]+)$" AND group GREATER_EQUAL 0)
-        list(APPEND CONSOLE_PROGRAMS ${CMAKE_MATCH_1})
-        list(APPEND CONSOLE_GROUP_${group} ${CMAKE_MATCH_1})
+        set(name ${CMAKE_MATCH_1})
+        set(main ${console_source}/programs/${name}/main.cpp)
+        if(NOT EXISTS ${main})
+            message(FATAL_ERROR "${list_file}: ${name} has no programs/${name}/main.cpp")
+        endif()
+        file(STRINGS ${main} first LIMIT_COUNT 1)
+        if(NOT first MATCHES "^// ${name}: ([^\"\\]+)\\.$")
+            message(FATAL_ERROR "${main}: the first line should be \"// ${name}: what it does.\" "
+                                "(without double quotes or backslashes)")
+        endif()
+        list(APPEND CONSOLE_PROGRAMS ${name})
+        list(APPEND CONSOLE_GROUP_${group} ${name})
+        set(CONSOLE_SUMMARY_${name} "${CMAKE_MATCH_1}")
+        set(CONSOLE_GROUP_OF_${name} ${group})
+        list(APPEND list_mains ${main})
     else()
         message(FATAL_ERROR "${list_file}: cannot read the line '${line}'")
     endif()
 endforeach()
 unset(group)
 unset(list_lines)
+
+set(manifest "[\n")
+set(separator "")
+foreach(name IN LISTS CONSOLE_PROGRAMS)
+    list(GET CONSOLE_PROGRAM_GROUPS ${CONSOLE_GROUP_OF_${name}} title)
+    string(APPEND manifest "${separator}  {\"name\": \"${name}\", \"group\": \"${title}\", "
+                           "\"summary\": \"${CONSOLE_SUMMARY_${name}}\"}")
+    set(separator ",\n")
+endforeach()
+string(APPEND manifest "\n]\n")
+
+if(CMAKE_SCRIPT_MODE_FILE)
+    if(DEFINED MANIFEST)
+        file(WRITE ${MANIFEST} "${manifest}")
+    else()
+        list(JOIN CONSOLE_PROGRAMS "\n" names)
+        execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${names}")
+    endif()
+    return()
+endif()
+
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list_file} ${list_mains})
+# console_write_file(FILE TEXT): writes TEXT to FILE unless FILE holds it already, so that
+# nothing that depends on FILE is rebuilt for a configuration that changed nothing.
+function(console_write_file file text)
+    if(EXISTS ${file})
+        file(READ ${file} old)
+        if(old STREQUAL text)
+            return()
+        endif()
+    endif()
+    file(WRITE ${file} "${text}")
+endfunction()
+
+set(CONSOLE_MANIFEST ${PROJECT_BINARY_DIR}/programs.json)
+console_write_file(${CONSOLE_MANIFEST} "${manifest}")
+unset(manifest)
+
+# console_manifest_cpp(OUT NAMESPACE HEADER): writes OUT, a C++ source that includes HEADER and
+# defines in NAMESPACE the tables
+#   const char* const groups[];       const int group_count;
+#   const Program programs[];         const int program_count;
+# of the struct Program { const char* name; const char* summary; int group; } that HEADER
+# declares, group being an index into groups.
+function(console_manifest_cpp out namespace header)
+    set(text "// Written by cmake/programs.cmake from programs/list.txt and the first lines of the\n")
+    string(APPEND text "// programs' main.cpp; edit those.\n#include \"${header}\"\n\n")
+    string(APPEND text "namespace ${namespace} {\n\nconst char* const groups[] = {\n")
+    foreach(title IN LISTS CONSOLE_PROGRAM_GROUPS)
+        string(APPEND text "    \"${title}\",\n")
+    endforeach()
+    string(APPEND text "};\nconst int group_count = sizeof groups / sizeof groups[0];\n\n")
+    string(APPEND text "const Program programs[] = {\n")
+    foreach(name IN LISTS CONSOLE_PROGRAMS)
+        string(APPEND text
+            "    {\"${name}\", \"${CONSOLE_SUMMARY_${name}}\", ${CONSOLE_GROUP_OF_${name}}},\n")
+    endforeach()
+    string(APPEND text "};\nconst int program_count = sizeof programs / sizeof programs[0];\n\n")
+    string(APPEND text "} // namespace ${namespace}\n")
+    console_write_file(${out} "${text}")
+endfunction()
+
+# console_transcript_test(NAME RUNNER START...): the test transcript.NAME, in which the
+# transcript runner RUNNER (tests/transcript.cpp: its target, which a cross build runs under
+# its emulator, or the path of one built for the machine that runs the tests)
+# plays NAME's table programs/NAME/cases.txt against the program started by the command START
+# (the built program, or a launcher that starts it under node), and holds the example of its
+# manual page to the case marked as it. A program without a table has no such test. The test
+# carries the label emulated: it runs, through CONSOLE_TEST_EMULATOR, the programs of a build
+# for another machine.
+function(console_transcript_test name runner)
+    set(dir ${PROJECT_SOURCE_DIR}/programs/${name})
+    if(NOT EXISTS ${dir}/cases.txt)
+        return()
+    endif()
+    add_test(NAME transcript.${name} COMMAND ${runner} ${ARGN} ${dir}/cases.txt ${dir}/${name}.1)
+    set_tests_properties(transcript.${name} PROPERTIES LABELS emulated)
+endfunction()

@@ -44,7 +44,7 @@ install(FILES ${windows_manuals} DESTINATION manual)
 set(CPACK_PACKAGE_NAME console-course)
 set(CPACK_PACKAGE_VENDOR "Console course")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "twenty small interactive console programs of a course of elementary exercises")
+    "small interactive console programs of a course of elementary exercises")
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_FILE_NAME console-course-${PROJECT_VERSION}-win64)
 set(CPACK_STRIP_FILES ON)

@@ -1,5 +1,6 @@
 // The programs of the course, in the groups and order of programs/list.txt, each with what it
-// does (the first line of its main.cpp). The build writes course.cpp from those files.
+// does (the first line of its main.cpp). cmake/programs.cmake writes the tables (programs.cpp
+// in the build tree); course.cpp has the rest.
 #pragma once
 
 namespace launcher {

@@ -10,12 +10,7 @@ bin=$(dirname "$launcher")
 
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-passed=0 failed=0
-check() { # check WHAT CONDITION...
-    check_what=$1
-    shift
-    if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $check_what"; fi
-}
+. "$src/tests/checks.sh"
 same() { cmp -s "$1" "$2" || { diff "$1" "$2" | head -n 20 | sed 's/^/  /'; false; }; }
 is() { [ "$1" = "$2" ] || { echo "  \"$1\", not \"$2\""; false; }; }
 has() { grep -q -F -e "$2" "$1" || { echo "  no \"$2\" in:"; head -n 20 "$1" | sed 's/^/    /'; false; }; }
@@ -76,8 +71,10 @@ check "the menu's lines fit in 80 columns" narrow
 check "the menu is shown once before q" is "$(grep -c '^The console course' "$dir/menu.out")" 1
 
 # A choice by number, then by name: each program reads the input that follows its choice,
-# here all of it, so the end of the input ends the menu after it.
-run number '19\n5\n' "$launcher"
+# here all of it, so the end of the input ends the menu after it. signum's number is its place
+# in the list.
+signum=$(grep -n -x signum "$dir/names" | cut -d: -f1)
+run number "$signum\\n5\\n" "$launcher"
 check "a choice by number runs that program" has "$dir/number.out" "Enter value of x"
 check "the program reads the input after the choice" has "$dir/number.out" ":Y=1"
 check "the menu comes back after the program" is "$(grep -c '^The console course' "$dir/number.out")" 2
@@ -86,9 +83,9 @@ run name 'rpn-eval\nab/\n1\n0\n' "$launcher"
 check "a choice by name runs that program" has "$dir/name.out" "Enter the postfix expression"
 check "the menu tells how a program ended" has "$dir/name.out" "(rpn-eval ended with exit status 3)"
 check "the program's fault report is its own" has "$dir/name.err" "Divide error"
-run wrong 'x\n0\n21\n\nq\n' "$launcher"
+none=$(($(wc -l <"$dir/names") + 1))
+run wrong "x\\n0\\n$none\\n\\nq\\n" "$launcher"
 check "a choice that is no program is refused" is "$(grep -c '^Which program.*There is no program' "$dir/wrong.out")" 3
 check "a refused choice asks again, status 0 at q" is "$(cat "$dir/wrong.status")" 0
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_done

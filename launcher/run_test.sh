@@ -13,19 +13,18 @@ esac
 rm -rf "$work"
 mkdir -p "$work/src"
 copy=$work/src
-if git -C "$src" rev-parse --git-dir >/dev/null 2>&1; then
+if [ "$(git -C "$src" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$src" && pwd -P)" ]; then
     (cd "$src" && git ls-files -z --cached --others --exclude-standard) |
         (cd "$src" && xargs -0 tar -cf - --no-recursion) | tar -xf - -C "$copy"
 else
-    (cd "$src" && tar -cf - --exclude=./build .) | tar -xf - -C "$copy"
+    # Not a checkout (an unpacked release, say): everything but the build trees, whatever
+    # their names and wherever they are, a build tree being a folder with a CMakeCache.txt.
+    # The test's own WORK lies in one.
+    (cd "$src" && find . -name CMakeCache.txt -exec dirname {} \;) >"$work/builds"
+    (cd "$src" && tar -cf - --exclude-from="$work/builds" --anchored .) | tar -xf - -C "$copy"
 fi
 
-passed=0 failed=0
-check() { # check WHAT CONDITION...
-    check_what=$1
-    shift
-    if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $check_what"; fi
-}
+. "$src/tests/checks.sh"
 has() { grep -q -F -e "$2" "$1" || { echo "  no \"$2\" in $1:"; tail -n 20 "$1" | sed 's/^/    /'; false; }; }
 
 cmake -S "$copy" -B "$copy/build/run" -DCMAKE_BUILD_TYPE=Release \
@@ -50,5 +49,4 @@ check "./run alone shows the menu" has "$work/menu.out" "Which program?"
 "$copy/run" --help >"$work/help.out" 2>&1
 check "./run --help tells how to start a program" has "$work/help.out" "./run NAME"
 
-echo "$passed passed, $failed failed"
-if [ "$failed" -eq 0 ]; then rm -rf "$work"; else exit 1; fi
+if checks_done; then rm -rf "$work"; else exit 1; fi

@@ -12,16 +12,11 @@ for page in "$@"; do
 done
 ours=${ours#|}
 
-passed=0 failed=0
+. "$(dirname "$0")/../tests/checks.sh"
+quiet() { [ -z "$messages" ] || { echo "$messages" | sed 's/^/  /'; false; }; }
 for page in "$@"; do
     messages=$(mandoc -Tlint "$page" 2>&1 |
         grep -v -E "STYLE: referenced manual not found: Xr ($ours) [0-9]( \([0-9]+ times\))?\$")
-    if [ -z "$messages" ]; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1))
-        echo "$messages"
-    fi
+    check "mandoc -Tlint finds nothing to say of $(basename "$page")" quiet
 done
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_done

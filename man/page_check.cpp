@@ -1,22 +1,37 @@
 // page-check: what the manual pages claim about the programs, for the tests in man/.
 //
 //   page-check screen PAGE      the example's lines as the screen shows them
+//   page-check dialogues PAGE...
+//                               the examples as JSON, for the browser test that types them:
+//                               {"NAME": {"steps": [{"output", "typed"}...], "rest",
+//                               "status"}...}, the screen's text before each line typed,
+//                               that line, and the text after the last one
+//   page-check names SOURCE OVERVIEW
+//                               checks that each program's page SOURCE/programs/NAME/NAME.1
+//                               is NAME(1) with its summary as NAME line, and that OVERVIEW
+//                               lists the programs in their groups and order with their
+//                               summaries (PROGRAMS) and refers to each (SEE ALSO)
+//   page-check name-line NAME   the NAME line whatis shows for the program: "NAME - summary"
 //   page-check quotes NAME PAGE CASES...
 //                               checks that each text PAGE quotes (Dq) is printed, on standard
 //                               output or standard error, in one of the cases of the tables
 //   page-check readme README SOURCE
 //                               checks that README.md's list of programs (its section "The
-//                               programs") has the groups and programs of programs/list.txt
-//                               in their order, each entry beginning with the first line of
-//                               the program's main.cpp, and that each text in double quotes
+//                               programs") has the groups and programs of the list in their
+//                               order, each entry beginning with the program's summary and
+//                               its stop, and that each text in double quotes
 //                               in an entry is printed in one of that program's cases; those
 //                               before the list in any program's (TEXT, REASON, N and NAME
 //                               in a quote stand for any text)
 //
+// The list of programs and their summaries are compiled in (course.hpp).
+//
 // Exit status 0 when the check holds, 1 when it does not, 2 for a page it cannot read.
 #include "cases.hpp"
+#include "course.hpp"
 #include "page_example.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -57,6 +72,9 @@ void write(const std::string& text) { std::fwrite(text.data(), 1, text.size(), s
 int usage()
 {
     std::fprintf(stderr, "usage: page-check screen PAGE\n"
+                         "       page-check dialogues PAGE...\n"
+                         "       page-check names SOURCE OVERVIEW\n"
+                         "       page-check name-line NAME\n"
                          "       page-check quotes NAME PAGE CASES...\n"
                          "       page-check readme README SOURCE\n");
     return 2;
@@ -138,19 +156,13 @@ std::vector<PageQuote> markdown_quotes(const std::string& text, int line)
 
 int check_readme(const char* readme, const std::string& src)
 {
-    // programs/list.txt: group headings end with a colon, programs are indented.
     struct Entry {
-        std::string group, name;
+        std::string group, name, summary;
     };
     std::vector<Entry> listed;
-    std::string group;
-    for (const std::string& line : lines_of(read_file((src + "/programs/list.txt").c_str()))) {
-        if (line.empty() || line[0] == '#') continue;
-        if (line[0] != ' ') {
-            group = line.substr(0, line.size() - 1);
-        } else {
-            listed.push_back({group, line.substr(line.find_first_not_of(' '))});
-        }
+    for (int i = 0; i < course::program_count; ++i) {
+        const course::Program& p = course::programs[i];
+        listed.push_back({course::groups[p.group], p.name, std::string(p.summary) + '.'});
     }
 
     int failed = 0, checked = 0;
@@ -199,19 +211,15 @@ int check_readme(const char* readme, const std::string& src)
         std::size_t end = entry.find("**: ", 4);
         std::string name = end == std::string::npos ? "" : entry.substr(4, end - 4);
         if (next == listed.size() || name != listed[next].name) {
-            fail(number, "the entry " + name + " where programs/list.txt has " +
+            fail(number, "the entry " + name + " where the list has " +
                              (next < listed.size() ? listed[next].name : "no more programs"));
             return 1;
         }
         const Entry& e = listed[next++];
         if (heading != e.group)
             fail(number, e.name + " is listed under \"" + heading + "\", not \"" + e.group + "\"");
-        std::string first =
-            lines_of(read_file((src + "/programs/" + e.name + "/main.cpp").c_str()))[0];
-        std::string summary = first.substr(std::min(first.size(), 5 + e.name.size()));
-        if (entry.compare(end + 4, summary.size(), summary) != 0)
-            fail(number,
-                 e.name + "'s entry does not begin with its main.cpp's first line: " + summary);
+        if (entry.compare(end + 4, e.summary.size(), e.summary) != 0)
+            fail(number, e.name + "'s entry does not begin with its summary: " + e.summary);
         std::vector<Case> cases = read_cases((src + "/programs/" + e.name + "/cases.txt").c_str());
         for (const PageQuote& q : markdown_quotes(entry.substr(end + 4), number)) {
             ++checked;
@@ -226,6 +234,168 @@ int check_readme(const char* readme, const std::string& src)
     return failed == 0 ? 0 : 1;
 }
 
+// TEXT as a JSON string, quotes included.
+std::string json(std::string_view text)
+{
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c < 0x20) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\u%04x", c);
+            out += code;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + '"';
+}
+
+// The examples of PAGES, one program each, as one JSON object by name. Every example is a
+// session that ends with status 0 (the transcript tests hold it to a case that does).
+void print_dialogues(char** pages, int count)
+{
+    std::string out = "{";
+    for (int i = 0; i < count; ++i) {
+        PageExample e = example_of(pages[i]);
+        out += i == 0 ? "\n  " : ",\n  ";
+        out += json(e.command) + ": {\"steps\": [";
+        for (std::size_t k = 0; k < e.steps.size(); ++k)
+            out += (k == 0 ? "" : ", ") + std::string("{\"output\": ") + json(e.steps[k].output) +
+                   ", \"typed\": " + json(e.steps[k].typed) + "}";
+        out += "], \"rest\": " + json(e.rest) + ", \"status\": 0}";
+    }
+    write(out + "\n}\n");
+}
+
+// A line of mdoc text as it reads, for the two escapes the lists use.
+std::string unescaped(std::string_view line)
+{
+    std::string text;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '-' || line[i + 1] == 'e')) {
+            text += line[i + 1] == '-' ? '-' : '\\';
+            ++i;
+        } else {
+            text += line[i];
+        }
+    }
+    return text;
+}
+
+// Where the lines of FOUND first differ from those of EXPECTED, both lines shown.
+std::string first_difference(const std::string& expected, const std::string& found)
+{
+    std::vector<std::string> e = lines_of(expected), f = lines_of(found);
+    std::size_t k = 0;
+    while (k < e.size() && k < f.size() && e[k] == f[k]) ++k;
+    std::string where = "  after " + (k == 0 ? std::string("its start") : "\"" + e[k - 1] + "\"");
+    return where + "\n  expected: " + (k < e.size() ? e[k] : "(nothing more)") +
+           "\n  found:    " + (k < f.size() ? f[k] : "(nothing more)") + "\n";
+}
+
+int check_names(const std::string& src, const char* overview)
+{
+    int failed = 0;
+    auto check = [&](const std::string& where, const std::string& expected,
+                     const std::string& found) {
+        if (expected == found) return;
+        std::printf("%s: expected\n  %s\nfound\n  %s\n", where.c_str(), expected.c_str(),
+                    found.c_str());
+        ++failed;
+    };
+    auto macro = [](const std::vector<std::string>& lines, const std::string& name) {
+        for (const std::string& line : lines)
+            if (line.rfind(name + ' ', 0) == 0) return line;
+        return std::string();
+    };
+
+    for (int i = 0; i < course::program_count; ++i) {
+        const course::Program& p = course::programs[i];
+        std::string page = src + "/programs/" + p.name + '/' + p.name + ".1";
+        std::vector<std::string> lines = lines_of(read_file(page.c_str()));
+        std::string upper = p.name;
+        for (char& c : upper) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        check(page + " is the page " + upper + "(1)", ".Dt " + upper + " 1", macro(lines, ".Dt"));
+        check(page + " names its program", std::string(".Nm ") + p.name, macro(lines, ".Nm"));
+        check(page + "'s NAME line is the program's summary", std::string(".Nd ") + p.summary,
+              unescaped(macro(lines, ".Nd")));
+    }
+
+    // The overview's PROGRAMS: a subsection per group, in it a tagged item per program (Xr)
+    // with its summary as the text, which may run over several lines. Its SEE ALSO: every
+    // program, by name, one a line, with the separating commas.
+    std::vector<std::string> lines = lines_of(read_file(overview));
+    std::string listed, shown, item;
+    for (int i = 0; i < course::program_count; ++i) {
+        const course::Program& p = course::programs[i];
+        if (i == 0 || p.group != course::programs[i - 1].group)
+            listed += std::string(".Ss ") + course::groups[p.group] + '\n';
+        listed += std::string(".It Xr ") + p.name + " 1\n" + p.summary + '\n';
+    }
+    std::string section;
+    auto flush = [&] {
+        if (!item.empty()) shown += item + '\n';
+        item.clear();
+    };
+    std::vector<std::string> see_also;
+    for (const std::string& line : lines) {
+        if (line.rfind(".Sh ", 0) == 0) {
+            flush();
+            section = line.substr(4);
+            continue;
+        }
+        if (section == "SEE ALSO" && line.rfind(".Xr ", 0) == 0) see_also.push_back(line);
+        if (section != "PROGRAMS") continue;
+        if (line.rfind(".Ss ", 0) == 0 || line.rfind(".It Xr ", 0) == 0) {
+            flush();
+            shown += line + '\n';
+        } else if (line.rfind('.', 0) == 0) {
+            flush();
+        } else if (!shown.empty()) {
+            item += (item.empty() ? "" : " ") + unescaped(line);
+        }
+    }
+    flush();
+    if (listed != shown) {
+        std::printf("%s: its section PROGRAMS differs from the list (between the .Bl and .El of "
+                    "each group, an item's text may run over several lines)\n%s",
+                    overview, first_difference(listed, shown).c_str());
+        ++failed;
+    }
+    std::vector<std::string> names;
+    for (int i = 0; i < course::program_count; ++i) names.emplace_back(course::programs[i].name);
+    std::sort(names.begin(), names.end());
+    std::string expected, found;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        expected += ".Xr " + names[i] + " 1" + (i + 1 < names.size() ? " ,\n" : "\n");
+    for (const std::string& line : see_also) found += line + '\n';
+    if (expected != found) {
+        std::printf("%s: its section SEE ALSO should refer to every program, in alphabetical "
+                    "order\n%s",
+                    overview, first_difference(expected, found).c_str());
+        ++failed;
+    }
+    std::printf("%d programs' pages and %s checked, %d failed\n", course::program_count, overview,
+                failed);
+    return failed == 0 ? 0 : 1;
+}
+
+int print_name_line(const char* name)
+{
+    for (int i = 0; i < course::program_count; ++i)
+        if (std::strcmp(course::programs[i].name, name) == 0) {
+            std::printf("%s - %s\n", name, course::programs[i].summary);
+            return 0;
+        }
+    std::fprintf(stderr, "page-check: there is no program %s\n", name);
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -234,6 +404,12 @@ int main(int argc, char** argv)
     const char* mode = argv[1];
     if (argc == 3 && std::strcmp(mode, "screen") == 0) {
         for (const std::string& line : example_of(argv[2]).screen) write(line + '\n');
+    } else if (std::strcmp(mode, "dialogues") == 0) {
+        print_dialogues(argv + 2, argc - 2);
+    } else if (argc == 4 && std::strcmp(mode, "names") == 0) {
+        return check_names(argv[2], argv[3]);
+    } else if (argc == 3 && std::strcmp(mode, "name-line") == 0) {
+        return print_name_line(argv[2]);
     } else if (argc == 4 && std::strcmp(mode, "readme") == 0) {
         return check_readme(argv[2], argv[3]);
     } else if (argc >= 5 && std::strcmp(mode, "quotes") == 0) {

@@ -16,17 +16,19 @@ example() {
         sed -n -E 's/^ *(│|\|) ?//p' | sed 's/ *$//'
 }
 
-passed=0 failed=0 renderers=0
+. "$(dirname "$0")/../tests/checks.sh"
+renderers=0
+shown_as_written() {
+    cmp -s "$dir/expected" "$dir/shown" || {
+        echo "  - the page, + shown:"
+        diff -u "$dir/expected" "$dir/shown" | tail -n +3
+        false
+    }
+}
 compare() { # compare WHAT: the rendering in $dir/rendered
     renderers=$((renderers + 1))
     example <"$dir/rendered" >"$dir/shown"
-    if cmp -s "$dir/expected" "$dir/shown"; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1))
-        echo "FAILED: $1 shows the example differently (- the page, + shown):"
-        diff -u "$dir/expected" "$dir/shown" | tail -n +3
-    fi
+    check "$1 shows the example as the page has it" shown_as_written
 }
 if command -v man >/dev/null 2>&1; then
     for locale in C.UTF-8 C; do
@@ -44,5 +46,4 @@ if [ "$renderers" -eq 0 ]; then
     echo "skipped: neither man nor mandoc is installed"
     exit 77
 fi
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_done

@@ -1,12 +1,12 @@
 #!/bin/sh
-# install_pages.sh PREFIX SOURCE NAME...: renders each installed manual page under PREFIX with
+# install_pages.sh PREFIX PAGE_CHECK NAME...: renders each installed manual page under PREFIX with
 # man, on a UTF-8 terminal and on a plain ASCII one, and checks that groff has nothing to warn
 # about, that the page has its sections, fits 80 columns and needs nothing but ASCII on a plain
-# terminal, and that its NAME line is the program's first line in SOURCE/programs/NAME/main.cpp
-# (what the menu of console-course shows); and that man finds the pages by name once
+# terminal, and that whatis lists it by the program's summary (what the menu of console-course
+# shows; PAGE_CHECK name-line NAME says it); and that man finds the pages by name once
 # PREFIX/bin is on PATH, as man-db looks for pages in ../share/man beside each folder on PATH.
 set -u
-prefix=$1 src=$2
+prefix=$1 page_check=$2
 shift 2
 
 if ! command -v man >/dev/null 2>&1; then
@@ -53,11 +53,10 @@ for name in "$@"; do
     path=$prefix/share/man/man1/$name.1
     page "$path" "$name(1)" NAME SYNOPSIS DESCRIPTION "EXIT STATUS" EXAMPLES "SEE ALSO"
     if command -v lexgrog >/dev/null 2>&1; then
-        # "// NAME: what it does." is listed by whatis as "NAME - what it does".
-        line=$(head -n 1 "$src/programs/$name/main.cpp" | sed -e 's|^// ||' -e 's|: | - |' -e 's|\.$||')
+        line=$("$page_check" name-line "$name")
         shown=$(LC_ALL=C.UTF-8 lexgrog "$path" | sed -e 's|^[^:]*: "||' -e 's|"$||')
-        same_name() { [ "$shown" = "$line" ] || { echo "  whatis: $shown"; echo "  main.cpp: $line"; false; }; }
-        check "$name(1)'s NAME line is its main.cpp's first line" same_name
+        same_name() { [ "$shown" = "$line" ] || { echo "  whatis: $shown"; echo "  summary: $line"; false; }; }
+        check "whatis lists $name(1) by the program's summary" same_name
     fi
 done
 page "$prefix/share/man/man1/console-course.1" "console-course(1)" \

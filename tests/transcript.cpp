@@ -2,7 +2,9 @@
 // CASES (the format is described in support/cases.hpp). Each runs the built PROGRAM on the
 // case's input through a pipe and compares its standard output, standard error and exit status
 // byte for byte; a case with a stdout+stderr block is run again with both streams on one pipe
-// and compared with that. GoogleTest shows a line diff of a stream that differs.
+// and compared with that, and a case whose input is "<<< stdin crlf" is run again with a
+// carriage return before each newline of its input and compared with the same output. GoogleTest
+// shows a line diff of a stream that differs.
 //
 // Given the program's manual page PAGE, one more test holds the page's example (see
 // support/page_example.hpp) to the case marked @example: the same typed input, the same output
@@ -41,6 +43,15 @@ public:
         EXPECT_EQ(case_.out, r.out) << "standard output";
         EXPECT_EQ(case_.err, r.err) << "standard error";
         EXPECT_EQ(case_.status, r.status) << "exit status";
+        if (case_.crlf) {
+            Options crlf = options;
+            crlf.input = crlf_line_ends(case_.input);
+            Result w = run_program(program_, crlf);
+            ASSERT_EQ(w.how, "") << "the program did not end by itself on CR LF line ends";
+            EXPECT_EQ(case_.out, w.out) << "standard output, the input's lines ended by CR LF";
+            EXPECT_EQ(case_.err, w.err) << "standard error, the input's lines ended by CR LF";
+            EXPECT_EQ(case_.status, w.status) << "exit status, the input's lines ended by CR LF";
+        }
         if (!case_.combined) return;
         options.output = Output::shared;
         Result shared = run_program(program_, options);

@@ -91,6 +91,9 @@ void on_floating_point_trap(void (*report)(FloatingPointTrap kind))
     trap_report = report;
     struct sigaction action {};
     action.sa_sigaction = on_sigfpe;
+    // No SA_RESTART: the handler returns only for a SIGFPE that is no trap of the floating-point
+    // unit (one sent by kill, say), and every call here that waits goes on by itself when a
+    // signal interrupts it, poll included, which SA_RESTART would not restart.
     action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
     sigaction(SIGFPE, &action, nullptr);

@@ -4,9 +4,11 @@
 #include <cfloat>
 #include <cmath>
 #include <console>
+#include <csignal>
 #include <string>
 
 #include <fcntl.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include "harness.hpp"
@@ -51,6 +53,7 @@ TEST(ReadInteger, StoresTheLowSixteenBitsOfTheExactValue)
     } cases[] = {
         {"5\n", "5 0 \n"},
         {"  \t\n -32768\n", "-32768 0 \n"},
+        {"\r\n\v\f 12\r\n", "12 0 \r"}, // every white space, a carriage return included
         {"+7 ", "7 0  "},
         {"40000\n", "-25536 0 \n"},
         {"70000\n", "4464 0 \n"},
@@ -179,6 +182,30 @@ TEST(ReadReal, RoundsCorrectlyToSinglePrecision)
     EXPECT_EQ(real_read("-0\n"), hex(-0.0f) + " 0 \n");
 }
 
+// A value halfway between two Reals is told from one a hair off it only by its last digits,
+// however many there are.
+TEST(ReadReal, AValueNearAHalfwayPointIsRoundedByAllItsDigits)
+{
+    // 8 + 2^-21, halfway between 8 and the next Real, in 22 digits.
+    const std::string half = "8.000000476837158203125";
+    const std::string eight = hex(8.0f) + " 0 \n", next = hex(std::nextafter(8.0f, 9.0f)) + " 0 \n";
+    EXPECT_EQ(real_read(half + "\n"), eight); // a tie goes to even
+    EXPECT_EQ(real_read(half + "001\n"), next);
+    EXPECT_EQ(real_read("8.000000476837158203124999\n"), eight);
+    EXPECT_EQ(real_read(half + std::string(300, '0') + "1\n"), next);
+    EXPECT_EQ(real_read("8.000000476837158203124" + std::string(300, '9') + "\n"), eight);
+    // Zeros before the first significant digit are not digits of the value.
+    EXPECT_EQ(real_read("0." + std::string(1000, '0') + "8000000476837158203125001e1001\n"), next);
+    // 5 * 2^-150, halfway between the denormals 2 * 2^-149 and 3 * 2^-149, in 106 digits.
+    const std::string denormal = "3.50324616081204267730932395822479032820065485469128942939267070"
+                                 "9724477706714651503716595470905303955078125";
+    const std::string two = hex(2 * std::nextafter(0.0f, 1.0f)) + " 0 \n";
+    const std::string three = hex(3 * std::nextafter(0.0f, 1.0f)) + " 0 \n";
+    EXPECT_EQ(real_read(denormal + "e-45\n"), two);
+    EXPECT_EQ(real_read(denormal + "001e-45\n"), three);
+    EXPECT_EQ(real_read(denormal.substr(0, denormal.size() - 1) + "4999e-45\n"), two);
+}
+
 TEST(ReadReal, ATypedValueBeyondTheSingleRangeIsTheOverflowFault)
 {
     const Outcome overflow{"prompt:", "Floating point error: Overflow.\n", 1};
@@ -258,14 +285,18 @@ TEST(ReadHelpers, TheInitialOfAWordAndTheRestOfALine)
                           print("%c %d", c, n);
                       }),
               "x 12");
-    EXPECT_EQ(printed("abc def\n12\n",
-                      [] {
-                          Integer n;
-                          discard_line();
-                          read("%d", n);
-                          print("%d", n);
-                      }),
-              "12");
+    auto after_the_line = [](const std::string& input) {
+        return printed(input, [] {
+            Integer n;
+            discard_line();
+            read("%d", n);
+            print("%d", n);
+        });
+    };
+    EXPECT_EQ(after_the_line("abc def\n12\n"), "12");
+    // A NUL is text like any other: the 7 behind it goes with the line.
+    using namespace std::string_literals;
+    EXPECT_EQ(after_the_line("ab\0 7\n12\n"s), "12");
     EXPECT_EQ(printed("",
                       [] {
                           char c = '#';
@@ -319,6 +350,40 @@ TEST(ReadErrors, AnInputThatCannotBeReadIsNoEndOfInput)
         run(reads_after([] { dup2(open("/", O_RDONLY | O_DIRECTORY), console::detail::in_fd); }),
             "5\n"),
         (Outcome{"got 5\nnext:", own_error("read error: Is a directory"), 2}));
+}
+
+// The input of the test below: it comes with the fifth alarm, so that the alarms before it, and
+// that one, find the read waiting.
+int alarm_input = -1;
+volatile std::sig_atomic_t alarms = 0;
+
+void on_alarm(int)
+{
+    alarms = alarms + 1;
+    if (alarms == 5) (void)!write(alarm_input, "5\n", 2);
+}
+
+TEST(ReadInput, AReadWaitingForInputGoesOnAfterASignalThatIsHandled)
+{
+    // The handler is installed without SA_RESTART: the system ends the waiting read at each
+    // alarm, and the library reads again.
+    EXPECT_EQ(run([] {
+                  int p[2];
+                  if (pipe(p) != 0) return;
+                  alarm_input = p[1];
+                  struct sigaction action {};
+                  action.sa_handler = on_alarm;
+                  sigemptyset(&action.sa_mask);
+                  sigaction(SIGALRM, &action, nullptr);
+                  const itimerval every_20_ms{{0, 20000}, {0, 20000}}, off{};
+                  setitimer(ITIMER_REAL, &every_20_ms, nullptr);
+                  console::detail::use_descriptors(p[0], 1, 2);
+                  Integer n;
+                  read("%d", n);
+                  setitimer(ITIMER_REAL, &off, nullptr);
+                  print("%d", n);
+              }),
+              (Outcome{"5", "", 0}));
 }
 
 TEST(ReadInput, HugeInputsAreReadInConstantMemory)

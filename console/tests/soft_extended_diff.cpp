@@ -5,7 +5,7 @@
 // overflow and underflow thresholds of the format and of double and float, halfway cases for
 // each rounding, and encodings the hardware refuses (unnormals, pseudo-NaNs).
 //
-//   soft_extended_diff [GoogleTest flags] [OPERATIONS [SEED]]
+//   soft-extended-diff [GoogleTest flags] [OPERATIONS [SEED]]
 //
 // Comparisons are checked for their result; for == the flags too (a quiet comparison). The
 // ordered comparisons' flags are left out: the compiler picks a signaling or a quiet compare

@@ -5,7 +5,7 @@
 #
 #   console/tests/soft_extended_long.sh [OPERATIONS [JOBS]]
 #
-# Builds soft_extended_diff in build/soft-long (or $BUILD_DIR) first. SEED (default 1) picks
+# Builds soft-extended-diff in build/soft-long (or $BUILD_DIR) first. SEED (default 1) picks
 # another set of seeds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -15,7 +15,7 @@ jobs=${2:-$(nproc)}
 seed=${SEED:-1}
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target soft_extended_diff >/dev/null
+cmake --build "$build" --target soft-extended-diff >/dev/null
 
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
@@ -23,7 +23,7 @@ each=$(( (operations + jobs - 1) / jobs ))
 start=$(date +%s)
 pids=()
 for k in $(seq 1 "$jobs"); do
-    "$build/tools/soft_extended_diff" --gtest_brief=1 "$each" "$(( 1000003 * k + seed ))" >"$logs/$k" 2>&1 &
+    "$build/tools/soft-extended-diff" --gtest_brief=1 "$each" "$(( 1000003 * k + seed ))" >"$logs/$k" 2>&1 &
     pids+=($!)
 done
 failed=0

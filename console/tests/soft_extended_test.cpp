@@ -1,5 +1,5 @@
 // SoftExtended on its own, on any machine: roundings, edges, NaN rules and flags worked out by
-// hand. (On x86 soft_extended_diff also checks it against the hardware.)
+// hand. (On x86 soft-extended-diff also checks it against the hardware.)
 #include <gtest/gtest.h>
 
 #include <bit>

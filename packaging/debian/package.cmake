@@ -30,9 +30,9 @@ set(CPACK_PACKAGE_VENDOR "Console course")
 set(CPACK_PACKAGE_CONTACT "${CONSOLE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CONSOLE_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "twenty small interactive console programs of a course of elementary exercises")
+    "small interactive console programs of a course of elementary exercises")
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
-    "Twenty small console programs that prompt, read what is typed and compute one"
+    "Small console programs that prompt, read what is typed and compute one"
     "thing each (a postfix evaluator, Simpson's rule, a complex calculator,"
     "Fibonacci numbers and more), with the 16-bit integers, single-precision reals"
     "and fault reports of the 16-bit DOS PC they were written for. The command"

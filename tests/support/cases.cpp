@@ -209,14 +209,16 @@ private:
             if (l.text.size() < 5 || l.text[3] != ' ' || l.text[4] == ' ') {
                 fail(l.number, "a header is \"<<< WORD\" or \">>> WORD\", with one blank");
             }
-            // "<<< stdin" and "<<< stdin closed" are one block: the input is one or the other.
+            // "<<< stdin", "<<< stdin crlf" and "<<< stdin closed" are one block: a case has one
+            // input.
             const std::string head = l.text.substr(0, l.text.find(' ', 4));
             if (!seen.insert(head).second) {
                 fail(l.number, "a second \"" + head + "\" block in one case");
             }
             block = nullptr;
-            if (l.text == "<<< stdin") {
+            if (l.text == "<<< stdin" || l.text == "<<< stdin crlf") {
                 block = &c.input;
+                c.crlf = l.text == "<<< stdin crlf";
             } else if (l.text == "<<< stdin closed") {
                 c.closed_input = true;
             } else if (l.text == ">>> stdout") {
@@ -358,6 +360,16 @@ private:
 std::vector<Case> parse_cases(const std::string& text, const std::string& path)
 {
     return Reader(text, path).read();
+}
+
+std::string crlf_line_ends(const std::string& input)
+{
+    std::string s;
+    for (char c : input) {
+        if (c == '\n') s += '\r';
+        s += c;
+    }
+    return s;
 }
 
 std::vector<Case> read_cases(const std::string& path)

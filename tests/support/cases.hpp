@@ -18,6 +18,9 @@
 //
 //   <<< stdin            what the program reads (without it: no input at all)
 //   <<< stdin closed     no block: the program runs with its standard input closed
+//   <<< stdin crlf       what the program reads, as "<<< stdin"; the case is then also run with
+//                        a carriage return before each newline of it, as a file written on
+//                        Windows has them, and expects the same output and status.
 //   >>> stdout           its standard output (without it: none)
 //   >>> stderr           its standard error (without it: none)
 //   >>> stdout+stderr    both streams as they arrive on one descriptor shared by the two (a
@@ -77,6 +80,7 @@ struct Case {
     bool example = false; // the program's manual example
     std::string input;
     bool closed_input = false;
+    bool crlf = false; // also run with its input's lines ended by a carriage return and a newline
     std::string out, err;
     std::optional<std::string> combined; // stdout+stderr on one descriptor, when the case says
     int status = 0;
@@ -86,6 +90,9 @@ struct Case {
 struct TableError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// INPUT with a carriage return before each of its newlines.
+std::string crlf_line_ends(const std::string& input);
 
 // The cases of the table at PATH, in order.
 std::vector<Case> read_cases(const std::string& path);

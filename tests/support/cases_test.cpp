@@ -61,6 +61,25 @@ TEST(CaseTable, ReadsEveryBlockOfACase)
     EXPECT_FALSE(cases[1].combined);
 }
 
+TEST(CaseTable, MarksAnInputToBeTypedAgainWithCrLfLineEnds)
+{
+    std::vector<Case> cases = parse("=== windows\n"
+                                    "<<< stdin crlf\n"
+                                    "gypsy\n"
+                                    "1 12\n"
+                                    ">>> status 0\n"
+                                    "=== unix\n"
+                                    "<<< stdin\n"
+                                    "abc\n"
+                                    ">>> status 0\n");
+    ASSERT_EQ(cases.size(), 2u);
+    EXPECT_EQ(cases[0].input, "gypsy\n1 12\n");
+    EXPECT_TRUE(cases[0].crlf);
+    EXPECT_FALSE(cases[1].crlf);
+    EXPECT_EQ(test_support::crlf_line_ends(cases[0].input), "gypsy\r\n1 12\r\n");
+    EXPECT_EQ(test_support::crlf_line_ends("\nno end"), "\r\nno end");
+}
+
 TEST(CaseTable, BlankLinesAreTextInsideACaseAndSpacersBetweenCases)
 {
     std::vector<Case> cases = parse("=== a\n"
@@ -143,6 +162,8 @@ const Malformed malformed[] = {
     {"ABlockGivenTwice", "=== a\n>>> stdout\nx\n>>> stdout\ny\n>>> status 0\n",
      "t.txt:4: a second \">>> stdout\""},
     {"InputBothGivenAndClosed", "=== a\n<<< stdin\nx\n<<< stdin closed\n>>> status 0\n",
+     "t.txt:4: a second \"<<< stdin\""},
+    {"InputGivenForCrLfAndClosed", "=== a\n<<< stdin crlf\nx\n<<< stdin closed\n>>> status 0\n",
      "t.txt:4: a second \"<<< stdin\""},
     {"TextBeforeTheFirstBlock", "=== a\nhello\n>>> status 0\n",
      "t.txt:2: text before the case's first block"},

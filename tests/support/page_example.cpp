@@ -136,14 +136,21 @@ std::string read_page_example(std::string_view page, PageExample& example)
         return at(last.line, "the example must end with the shell's next prompt \"$\"");
 
     for (const Shown& s : shown) example.screen.push_back(s.text + s.typed);
+    std::string before;
     for (std::size_t i = 1; i + 1 < shown.size(); ++i) {
         example.output += shown[i].text;
-        if (shown[i].has_typed)
+        before += shown[i].text;
+        if (shown[i].has_typed) {
             example.input += shown[i].typed + '\n';
-        else
+            example.steps.push_back({before, shown[i].typed});
+            before.clear();
+        } else {
             example.output += '\n';
+            before += '\n';
+        }
     }
     example.output += last.text.substr(0, last.text.size() - 1);
+    example.rest = before + last.text.substr(0, last.text.size() - 1);
     return {};
 }
 

@@ -30,6 +30,14 @@ struct PageExample {
     std::string output;              // what the program prints, tabs shown as blanks
     std::vector<std::string> screen; // the display's lines as the screen shows them
     int line = 0;                    // the line of the page where the display starts
+    // The same dialogue step by step, as a user types it: the output shown before each line
+    // typed (its prompt at the end), the line without its newline; then the output after the
+    // last one.
+    struct Step {
+        std::string output, typed;
+    };
+    std::vector<Step> steps;
+    std::string rest;
 };
 
 // Reads the example of PAGE, the text of a page source. Returns an empty string, or what is

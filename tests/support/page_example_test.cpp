@@ -41,6 +41,13 @@ TEST(PageExample, TypedTextIsInputAndEveryEmptyLineIsOutput)
               (std::vector<std::string>{"$ rpn-eval", "Enter the postfix expression", ":ab+", "3",
                                         "2", "", "", "The Final Answer is 2", "", "$"}));
     EXPECT_EQ(e.line, 9);
+    // Step by step: each typed line after the output it answers.
+    ASSERT_EQ(e.steps.size(), 2u);
+    EXPECT_EQ(e.steps[0].output, "Enter the postfix expression\n:");
+    EXPECT_EQ(e.steps[0].typed, "ab+");
+    EXPECT_EQ(e.steps[1].output, "3\n");
+    EXPECT_EQ(e.steps[1].typed, "2");
+    EXPECT_EQ(e.rest, "\n\nThe Final Answer is 2\n\n");
 }
 
 TEST(PageExample, OutputWithoutNewlineLeavesThePromptOnItsLine)
@@ -52,6 +59,9 @@ TEST(PageExample, OutputWithoutNewlineLeavesThePromptOnItsLine)
               "");
     EXPECT_EQ(e.input, "-1\n");
     EXPECT_EQ(e.output, "Enter value of x\n:Y=-1");
+    ASSERT_EQ(e.steps.size(), 1u);
+    EXPECT_EQ(e.steps[0].output, "Enter value of x\n:");
+    EXPECT_EQ(e.rest, "Y=-1");
 }
 
 TEST(PageExample, EscapesAreTheCharactersTheyShow)

@@ -1,6 +1,7 @@
 // Runs a child process on a given input and collects what it printed; see process.hpp.
 #include "process.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -107,6 +109,10 @@ Child::Child(const Command& command, const Options& options) : options_(options)
             ptsname_r(master, terminal_name, sizeof terminal_name)) {
             broken("a pseudo-terminal");
         }
+        winsize size{};
+        size.ws_row = 25;
+        size.ws_col = 80;
+        ioctl(master, TIOCSWINSZ, &size);
     } else {
         if (piped_input && pipe2(in, O_CLOEXEC)) broken("pipe");
         if ((options.output == Output::captured || options.output == Output::shared) &&
@@ -280,6 +286,17 @@ bool Child::wait_for(const std::function<bool(const std::string&)>& seen, double
 {
     double until = now() + seconds;
     return pump(until < deadline_ ? until : deadline_, [&] { return seen(result_.out); });
+}
+
+bool Child::wait_for_raw_mode(double seconds)
+{
+    const double until = std::min(now() + seconds, deadline_);
+    for (;;) {
+        termios mode;
+        if (in_ >= 0 && tcgetattr(in_, &mode) == 0 && !(mode.c_lflag & ICANON)) return true;
+        if (now() >= until || in_ < 0 || out_ < 0) return false;
+        pump(std::min(now() + 0.002, until), nullptr);
+    }
 }
 
 Result Child::finish()

@@ -29,8 +29,9 @@ struct Options {
     bool closed_input = false; // standard input closed instead
     int input_fd = -1;         // standard input read from this descriptor instead
     Output output = Output::captured;
-    bool terminal = false;    // all three streams on a new pseudo-terminal instead (its
-                              // output, the echo of what is typed included, goes to out)
+    bool terminal = false;    // all three streams on a new pseudo-terminal of 80 columns and
+                              // 25 rows instead (its output, the echo of what is typed
+                              // included, goes to out)
     double time_limit = 20.0; // seconds; then the child is killed
     std::size_t output_limit = std::size_t{64} << 20; // bytes; then the child is killed
 };
@@ -75,6 +76,9 @@ public:
     // Reads its output until `seen` holds for what it has printed so far (Result::out), for at
     // most `seconds`; false when it does not by then or the output ends first.
     bool wait_for(const std::function<bool(const std::string&)>& seen, double seconds);
+    // On a terminal: reads its output until the child has taken the terminal out of line mode
+    // (canonical input off), as a program that reads key by key does, for at most `seconds`.
+    bool wait_for_raw_mode(double seconds);
     // Closes its input once everything typed is sent, reads its output to the end and waits for
     // it to end; it is killed at the time limit.
     Result finish();

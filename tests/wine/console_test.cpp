@@ -1,26 +1,29 @@
-// wine_console BIN: dialogues on the Windows console. Each program (BIN/NAME.exe) runs under
-// wine (the command in CONSOLE_TEST_EMULATOR) on a pseudo-terminal, for which wine makes a
-// Windows console, and each answer is typed only once everything the program should have shown
-// by then is on the screen and the console is reading: a prompt held back while the program
-// waits for its answer never arrives, and the test fails on it after a few seconds. Enter must
-// reach the program as the end of a line, and Ctrl-C must end it at once.
-#include <cerrno>
+// wine-console BIN: dialogues on the Windows console, a test each (Console.NAME). Each program
+// (BIN/NAME.exe) runs under wine (the command in CONSOLE_TEST_EMULATOR) on a pseudo-terminal,
+// for which wine makes a Windows console, and each answer is typed only once everything the
+// program should have shown by then is on the screen and the console is reading: a prompt held
+// back while the program waits for its answer never arrives, and the test fails on it after a
+// few seconds. Enter must reach the program as the end of a line, and Ctrl-C must end it at
+// once.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <time.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
+
+#include "escaped.hpp"
+#include "page_example.hpp"
+#include "process.hpp"
+#include "programs.hpp"
 
 namespace {
 
+using namespace test_support;
+
 constexpr double patience = 5.0; // seconds to wait for a prompt
+
+std::string bin; // the folder of the programs, NAME.exe
 
 struct Step {
     std::string shown; // what appears next on the screen
@@ -29,17 +32,10 @@ struct Step {
 };
 
 struct Dialogue {
-    const char* program;
+    std::string program;
     std::vector<Step> steps;
     bool ends_normally = true; // with status 0, once the last step is shown
 };
-
-double now()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
 
 // The text on the screen: wine's console draws with escape sequences (it hides the cursor
 // while it writes, and moves it over blanks at the end of a line) and ends each line with
@@ -74,225 +70,101 @@ std::string plain(const std::string& screen)
     return s;
 }
 
-// The screen shows a tab as blanks up to the next multiple of 8 columns.
-std::string with_tabs_expanded(const std::string& text)
-{
-    std::string s;
-    std::size_t column = 0;
-    for (char c : text) {
-        if (c == '\t') {
-            do {
-                s += ' ';
-                ++column;
-            } while (column % 8 != 0);
-        } else {
-            s += c;
-            column = c == '\n' ? 0 : column + 1;
-        }
-    }
-    return s;
-}
+void PrintTo(const Dialogue& d, std::ostream* os) { *os << d.program; }
 
-std::string shown(const std::string& s)
+// Plays D on the console: each step's text awaited, then its keys pressed once the console
+// reads; then the end, by itself, with nothing more on the screen.
+void play(const Dialogue& d)
 {
-    std::string t;
-    for (char c : s) {
-        if (c == '\n') {
-            t += "\\n";
-        } else if (static_cast<unsigned char>(c) < 32) {
-            t += '^'; // a control character as it is typed: ^C, ^M
-            t += static_cast<char>(c + 64);
-        } else {
-            t += c;
-        }
-    }
-    return t;
-}
-
-// Reads from the terminal until the screen shows EXPECTED, or nothing new comes for too long,
-// or every holder of the terminal is gone (ENDED).
-bool wait_for(int master, std::string& screen, const std::string& expected, bool& ended)
-{
-    double deadline = now() + patience;
-    while (plain(screen) != expected) {
-        double left = deadline - now();
-        if (left <= 0 || ended) return false;
-        pollfd p{master, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left * 1000) + 1) <= 0) continue;
-        char buf[4096];
-        ssize_t n = read(master, buf, sizeof buf);
-        if (n > 0) {
-            screen.append(buf, static_cast<std::size_t>(n));
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else {
-            ended = true; // EIO: the program and every holder of the terminal are gone
-        }
-    }
-    return true;
-}
-
-// Wine's console takes the terminal out of line mode only when the program starts reading it;
-// until then the terminal would itself echo what is typed and turn Enter into a line feed,
-// which the console then takes for Ctrl-J. So keys are pressed only once it reads.
-bool wait_until_reading(int master)
-{
-    const double deadline = now() + patience;
-    for (;;) {
-        termios mode;
-        if (tcgetattr(master, &mode) == 0 && !(mode.c_lflag & ICANON)) return true;
-        if (now() > deadline) return false;
-        usleep(2000);
-    }
-}
-
-// The words of CONSOLE_TEST_EMULATOR, separated by blanks, then the program.
-std::vector<std::string> command_for(const std::string& program)
-{
-    std::vector<std::string> words;
-    std::string word;
-    for (const char* c = std::getenv("CONSOLE_TEST_EMULATOR");; ++c) {
-        if (*c != ' ' && *c != '\0') {
-            word += *c;
-            continue;
-        }
-        if (!word.empty()) words.push_back(word);
-        word.clear();
-        if (*c == '\0') break;
-    }
-    words.push_back(program);
-    return words;
-}
-
-// What PROGRAM prints on INPUT through a pipe, under wine: "" if it fails.
-std::string output_of(const std::string& program, const std::string& input)
-{
-    std::string command = "printf '" + input + "' | ";
-    for (const std::string& word : command_for(program)) command += "'" + word + "' ";
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
-    return pclose(pipe) == 0 ? out : "";
-}
-
-bool run(const Dialogue& d, const std::string& bin)
-{
-    std::vector<std::string> words = command_for(bin + "/" + d.program + ".exe");
-    std::vector<char*> args;
-    for (std::string& w : words) args.push_back(w.data());
-    args.push_back(nullptr);
-    int master = -1;
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-    if (pid < 0) {
-        std::perror("forkpty");
-        return false;
-    }
-    if (pid == 0) {
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    std::string screen, expected;
-    bool ended = false, ok = true;
+    Options options;
+    options.terminal = true;
+    options.time_limit = 30;
+    Child child(Command::program(bin + "/" + d.program + ".exe"), options);
+    std::string expected;
     for (const Step& step : d.steps) {
-        expected += with_tabs_expanded(step.shown);
-        if (!wait_for(master, screen, expected, ended)) {
-            std::printf("FAIL %s: the screen shows \"%s\"\n  waiting for \"%s\"\n", d.program,
-                        shown(plain(screen)).c_str(), shown(expected).c_str());
-            ok = false;
-            break;
-        }
+        expected += screen_text(step.shown);
+        ASSERT_TRUE(child.wait_for([&](const std::string& out) { return plain(out) == expected; },
+                                   patience))
+            << "the screen shows \"" << escaped(plain(child.out())) << "\"\n  waiting for \""
+            << escaped(expected) << "\"";
         if (step.typed.empty()) continue;
-        if (!wait_until_reading(master)) {
-            std::printf("FAIL %s: the console never reads\n", d.program);
-            ok = false;
-            break;
-        }
-        if (write(master, step.typed.data(), step.typed.size()) !=
-            static_cast<ssize_t>(step.typed.size())) {
-            std::perror("write");
-            ok = false;
-            break;
-        }
+        ASSERT_TRUE(child.wait_for_raw_mode(patience)) << "the console never reads";
+        child.type(step.typed);
         expected += step.echo;
     }
-    // Nothing more may follow the last step's text, and the program must end by itself.
-    if (ok) {
-        wait_for(master, screen, expected + "\x01", ended); // reads until the program is gone
-        if (!ended) {
-            std::printf("FAIL %s: still running after its last answer\n", d.program);
-            ok = false;
-        } else if (plain(screen) != expected) {
-            std::printf("FAIL %s: the screen ends \"%s\"\n  expected \"%s\"\n", d.program,
-                        shown(plain(screen)).c_str(), shown(expected).c_str());
-            ok = false;
-        }
+    Result r = child.finish();
+    EXPECT_EQ(r.how, "") << "after its last answer";
+    EXPECT_EQ(plain(r.out), expected);
+    if (d.ends_normally) {
+        EXPECT_EQ(r.status, 0);
     }
-    if (!ok) kill(pid, SIGKILL);
-    int st = 0;
-    waitpid(pid, &st, 0);
-    close(master);
-    if (ok && d.ends_normally && !(WIFEXITED(st) && WEXITSTATUS(st) == 0)) {
-        std::printf("FAIL %s: ended with wait status %d\n", d.program, st);
-        ok = false;
+}
+
+class Console : public testing::TestWithParam<Dialogue> {};
+
+TEST_P(Console, ShowsEachPromptBeforeItReadsAndEndsByItself) { play(GetParam()); }
+
+const std::string menu =
+    "\n\n1.Insert an Element\n2.Delete an Element\n3.Display The elements\n4.Exit\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, Console,
+    testing::Values(
+        // A prompt that ends without a line end is on the screen before the wait, and the
+        // result follows the echoed answer.
+        Dialogue{"signum", {{"Enter value of x\n:", "-5\r", "-5\n"}, {"Y=-1", "", ""}}},
+        Dialogue{"ring-queue",
+                 {{menu + "\nEnter ur Choice\n:", "1\r", "1\n"},
+                  {"\nEnter the Element\n", "x\r", "x\n"},
+                  {menu + "\nEnter Ur Choice\n:", "1\r", "1\n"},
+                  {"\nEnter the Element\n", "yes\r", "yes\n"},
+                  {menu + "\nEnter Ur Choice\n:", "3\r", "3\n"},
+                  {"\n|\tx\t|\n|\ty\t|" + menu + "\nEnter Ur Choice\n:", "2\r", "2\n"},
+                  {"\nThe Deleted Element is x\n" + menu + "\nEnter Ur Choice\n:", "4\r", "4\n"},
+                  {"\n\nBYE BYE\n\n\n\n", "", ""}}},
+        // The four numbers on two lines: the second line gets no prompt of its own.
+        Dialogue{"complex-calc",
+                 {{"Enter an Operator symbol ( + , - , * , / )\n:", "*\r", "*\n"},
+                  {"\nEnter x,y & a,b values as in (x+iy) & (a+ib)\n:", "1 2\r", "1 2\n"},
+                  {"", "3 4\r", "3 4\n"},
+                  {"\nThe product is -5.000000 + i10.000000\n", "", ""}}},
+        // Ctrl-C at a prompt ends the program then and there: not taken for the end of the
+        // input, which would go on to an error message.
+        Dialogue{"travel-distance", {{"\nEnter value of time t1 and t2\n", "\x03", ""}}, false}),
+    [](const testing::TestParamInfo<Dialogue>& info) { return test_name(info.param.program); });
+
+// The launcher, as a double-click in Explorer starts it: its menu on the console, a program
+// chosen from it runs on the same console and reads its own answer there, and the menu comes
+// back after it, until q. The menu is the one it shows on a pipe; signum is chosen by its
+// number there.
+TEST(Launcher, RunsAProgramFromItsMenuOnTheSameConsole)
+{
+    Options piped;
+    piped.input = "q\n";
+    Result r = run_program(bin + "/console-course.exe", piped);
+    const std::string& launcher_menu = r.out;
+    ASSERT_NE(launcher_menu.find("Which program?"), std::string::npos) << testing::PrintToString(r);
+    int signum = 0;
+    for (const std::string& name : programs()) {
+        ++signum;
+        if (name == "signum") break;
     }
-    std::printf("%s %s\n", ok ? "ok  " : "FAIL", d.program);
-    return ok;
+    const std::string choice = std::to_string(signum);
+    play({"console-course",
+          {{launcher_menu, choice + "\r", choice + "\n"},
+           {"\nEnter value of x\n:", "-5\r", "-5\n"},
+           {"Y=-1\n\n" + launcher_menu, "q\r", "q\n"}}});
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    testing::InitGoogleTest(&argc, argv);
     if (argc != 2 || !std::getenv("CONSOLE_TEST_EMULATOR")) {
-        std::fprintf(stderr, "usage: CONSOLE_TEST_EMULATOR=WINE wine_console BIN\n");
+        std::fprintf(stderr, "usage: CONSOLE_TEST_EMULATOR=WINE wine-console BIN\n");
         return 2;
     }
-    const std::string menu =
-        "\n\n1.Insert an Element\n2.Delete an Element\n3.Display The elements\n4.Exit\n";
-    std::vector<Dialogue> dialogues = {
-        // A prompt that ends without a line end is on the screen before the wait, and the
-        // result follows the echoed answer.
-        {"signum", {{"Enter value of x\n:", "-5\r", "-5\n"}, {"Y=-1", "", ""}}},
-        {"ring-queue",
-         {{menu + "\nEnter ur Choice\n:", "1\r", "1\n"},
-          {"\nEnter the Element\n", "x\r", "x\n"},
-          {menu + "\nEnter Ur Choice\n:", "1\r", "1\n"},
-          {"\nEnter the Element\n", "yes\r", "yes\n"},
-          {menu + "\nEnter Ur Choice\n:", "3\r", "3\n"},
-          {"\n|\tx\t|\n|\ty\t|" + menu + "\nEnter Ur Choice\n:", "2\r", "2\n"},
-          {"\nThe Deleted Element is x\n" + menu + "\nEnter Ur Choice\n:", "4\r", "4\n"},
-          {"\n\nBYE BYE\n\n\n\n", "", ""}}},
-        // The four numbers on two lines: the second line gets no prompt of its own.
-        {"complex-calc",
-         {{"Enter an Operator symbol ( + , - , * , / )\n:", "*\r", "*\n"},
-          {"\nEnter x,y & a,b values as in (x+iy) & (a+ib)\n:", "1 2\r", "1 2\n"},
-          {"", "3 4\r", "3 4\n"},
-          {"\nThe product is -5.000000 + i10.000000\n", "", ""}}},
-        // Ctrl-C at a prompt ends the program then and there: not taken for the end of the
-        // input, which would go on to an error message.
-        {"travel-distance", {{"\nEnter value of time t1 and t2\n", "\x03", ""}}, false},
-    };
-    // The launcher, as a double-click in Explorer starts it: its menu on the console, a program
-    // chosen from it runs on the same console and reads its own answer there, and the menu
-    // comes back after it, until q. The menu is the one it shows on a pipe.
-    const std::string launcher_menu =
-        output_of(std::string(argv[1]) + "/console-course.exe", "q\\n");
-    if (launcher_menu.find("Which program?") == std::string::npos) {
-        std::printf("FAIL console-course: no menu on a pipe, but \"%s\"\n",
-                    shown(launcher_menu).c_str());
-        return 1;
-    }
-    dialogues.push_back({"console-course",
-                         {{launcher_menu, "19\r", "19\n"},
-                          {"\nEnter value of x\n:", "-5\r", "-5\n"},
-                          {"Y=-1\n\n" + launcher_menu, "q\r", "q\n"}}});
-    int passed = 0, failed = 0;
-    for (const Dialogue& d : dialogues) (run(d, argv[1]) ? passed : failed)++;
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return failed == 0 ? 0 : 1;
+    bin = argv[1];
+    return RUN_ALL_TESTS();
 }

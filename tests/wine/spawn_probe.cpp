@@ -7,13 +7,15 @@
 //   echo           checks that it got the awkward arguments below, exactly; status 0 if so
 //   echo-through   runs echo in its place with those arguments
 //
-// Started under any other name, it runs the checks and prints "N passed, N failed".
+// Started under any other name, it is a GoogleTest program (built for Windows with the cross
+// compiler) that runs the checks.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include "platform.hpp"
@@ -77,6 +79,38 @@ int in_place(const char* name, const char* const* args)
     return 125;
 }
 
+std::string described(const Ending& e)
+{
+    return "started " + std::to_string(e.started) + ", signalled " + std::to_string(e.signalled) +
+           ", status " + std::to_string(e.status) + ", error " + std::to_string(e.error);
+}
+
+TEST(Spawn, AProgramsExitStatusComesBack)
+{
+    Ending e = run_and_wait(this_program().c_str(), "exit-42");
+    EXPECT_TRUE(e.started && !e.signalled && e.status == 42) << described(e);
+}
+
+TEST(Spawn, RunInTheLaunchersPlaceItsStatusIsTheLaunchers)
+{
+    Ending e = run_and_wait(this_program().c_str(), "through");
+    EXPECT_TRUE(e.started && !e.signalled && e.status == 42) << described(e);
+}
+
+TEST(Spawn, ArgumentsReachTheProgramUnchanged)
+{
+    // Blanks, quotes, backslashes: echo checks each and says what differs.
+    Ending e = run_and_wait(this_program().c_str(), "echo-through");
+    EXPECT_TRUE(e.started && e.status == 0) << described(e);
+}
+
+TEST(Spawn, AProgramThatIsNotThereIsNotStartedAndEnoentSaysWhy)
+{
+    const std::string missing = this_program() + ".missing.exe";
+    Ending e = run_and_wait(missing.c_str(), "missing");
+    EXPECT_TRUE(!e.started && e.error == ENOENT) << described(e);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -86,27 +120,6 @@ int main(int argc, char** argv)
     if (part == "through") return in_place("exit-42", nullptr);
     if (part == "echo") return echo(argc, argv);
     if (part == "echo-through") return in_place("echo", awkward);
-
-    const std::string self = this_program();
-    int passed = 0, failed = 0;
-    auto check = [&](bool ok, const std::string& what, const Ending& e) {
-        (ok ? passed : failed)++;
-        if (!ok)
-            std::printf("FAILED: %s (started %d, status %d, error %d)\n", what.c_str(), e.started,
-                        e.status, e.error);
-    };
-    Ending e = run_and_wait(self.c_str(), "exit-42");
-    check(e.started && !e.signalled && e.status == 42, "a program's exit status comes back", e);
-    e = run_and_wait(self.c_str(), "through");
-    check(e.started && !e.signalled && e.status == 42,
-          "run in the launcher's place, its status is the launcher's", e);
-    e = run_and_wait(self.c_str(), "echo-through");
-    check(e.started && e.status == 0,
-          "arguments reach the program unchanged: blanks, quotes, backslashes", e);
-    const std::string missing = self + ".missing.exe";
-    e = run_and_wait(missing.c_str(), "missing");
-    check(!e.started && e.error == ENOENT,
-          "a program that is not there is not started, and ENOENT says why", e);
-    std::printf("%d passed, %d failed\n", passed, failed);
-    return failed == 0 ? 0 : 1;
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }

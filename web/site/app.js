@@ -1,57 +1,65 @@
 // The page: the list of programs, the terminal, and one run at a time of the chosen program
-// in a worker of its own (worker.js).
+// in a worker of its own (worker.js). What the page is made of:
+//   screen.js          what is written to the terminal, made visible and handed over in slices
+//   line-discipline.js the terminal's cooked mode: echo, editing, Enter, Ctrl-D, Ctrl-C, pastes
+//   keys.js            pastes, text inserted without a key press, and a touch screen's keys
+//   fit.js             the terminal's font sized so that its 80 columns fit the page
+//   screen-reader.js   the terminal's text read out, kept short under a flood of output
+//   workers.js         the spare worker that a run takes
+//   plot.js            simpson-area's table drawn
 import { Terminal } from './xterm/xterm.mjs';
+import { fitColumns } from './fit.js';
+import { listenForInsertedText, onScreenKeys, takePastes } from './keys.js';
 import { LineDiscipline } from './line-discipline.js';
 import { embedded, fitRows, viewToggle } from './embed.js';
 import { drawTable, tableOf } from './plot.js';
 import { linkTo, parseLink, Replay, Typed } from './replay.js';
+import { Screen } from './screen.js';
+import { keepLiveRegionShort } from './screen-reader.js';
+import { Workers } from './workers.js';
 
 const $ = (id) => document.getElementById(id);
 // The build's name, by which the programs are asked for (see sw.js).
 const version = document.querySelector('meta[name="site-version"]')?.content || '';
 const names = new Set([...document.querySelectorAll('[data-program]')].map((a) => a.dataset.program));
 
+const SCROLLBACK = 5000;
 const term = new Terminal({
   cols: 80,
   rows: 26,
   convertEol: true,      // the programs end lines with \n alone
   screenReaderMode: true, // the screen's text in the DOM, for screen readers
-  scrollback: 5000,
+  scrollback: SCROLLBACK,
   cursorBlink: true,
   fontFamily: 'ui-monospace, "DejaVu Sans Mono", Menlo, Consolas, monospace',
   fontSize: 15,
   theme: { background: '#1d1f21', foreground: '#e0e0e0', red: '#ff6b6b', brightRed: '#ff8f8f' },
 });
 term.open($('terminal'));
+const screen = new Screen(term, { scrollback: SCROLLBACK });
+keepLiveRegionShort(term);
+fitColumns(term, $('terminal'), 15);
 // In a frame (embed.html): the terminal as tall as the frame, and one button for the manual.
 if (embedded) fitRows(term, $('terminal'));
 const view = embedded ? viewToggle($('view'), term, $('terminal'), $('panel')) : null;
-term.write('\x1b[2mThe program you choose runs here.\x1b[0m\x1b[?25l');
 
 const decoder = () => new TextDecoder('utf-8', { fatal: false });
 let transcript = '';  // the whole session, every run, as the screen showed it
 let run = null;       // the current run
 
-// The screen gets the program's bytes as they are (standard error in red); the transcript and
-// the run's own record get the text.
-function show(bytes, fd) {
-  const text = run.decoders[fd].decode(bytes, { stream: true });
+// The screen gets the program's text (standard error in red); the transcript and the run's own
+// record get it too.
+function show(text, fd) {
+  if (text === '') return;
   if (fd === 2) {
-    term.write('\x1b[31m');
-    term.write(bytes);
-    term.write('\x1b[39m');
+    screen.control('\x1b[31m');
+    screen.write(text);
+    screen.control('\x1b[39m');
   } else {
-    term.write(bytes);
-    run.out += text;
+    screen.write(text);
+    if (run.name === 'simpson-area') run.out += text;
   }
   transcript += text;
-}
-
-// What the user types shows on the screen as it is typed and edited; the transcript gets each
-// line as it was sent.
-const typed = new TextDecoder();
-function echo(text) {
-  term.write(text);
 }
 
 function setStatus(text, kind) {
@@ -68,14 +76,16 @@ setInterval(tick, 100);
 
 function stop(why) {
   if (!run || run.ended) return;
-  run.worker.terminate();
   finish(why, 'stopped');
 }
 
 function finish(text, kind) {
   run.ended = true;
   run.worker.terminate();
-  term.write('\x1b[?25l'); // no cursor: nothing typed now goes anywhere
+  run.discipline.close();
+  // A character cut off at the end of the output shows as the replacement character.
+  for (const fd of [1, 2]) show(run.decoders[fd].decode(), fd);
+  screen.control('\x1b[?25l'); // no cursor: nothing typed now goes anywhere
   setStatus(text, kind);
   transcript += `${transcript.endsWith('\n') ? '' : '\n'}[${text}]\n`;
   tick();
@@ -88,46 +98,31 @@ function plot() {
   $('plot').hidden = !shown;
 }
 
-// A worker started ahead of time, its script loaded, so that a chosen program need not wait
-// for one; another is started once a run is under way. One that failed to load is dropped.
-let spare = null;
-function startSpare() {
-  const worker = new Worker('worker.js');
-  worker.onerror = () => {
-    if (spare === worker) spare = null;
-  };
-  spare = worker;
-}
-function takeWorker() {
-  const worker = spare || new Worker('worker.js');
-  spare = null;
-  setTimeout(startSpare, 100);
-  return worker;
-}
-startSpare();
+const workers = new Workers('worker.js');
+const typed = new TextDecoder();
 
 function start(name) {
   stop('stopped: another program was chosen');
-  // The reset goes through the terminal's queue of writes, after whatever it still holds of an
-  // earlier run, so nothing of that run can show after it.
-  term.write('\x1bc');
+  screen.reset();
   $('plot').hidden = true;
   transcript += `${transcript === '' || transcript.endsWith('\n') ? '' : '\n'}$ ${name}\n`;
+  $('copy').disabled = false;
 
-  const worker = takeWorker();
+  const worker = workers.take();
   const current = {
     name, worker, out: '', ended: false, started: performance.now(),
     decoders: { 1: decoder(), 2: decoder() }, typed: new Typed(), replay: null,
   };
   run = current;
   current.discipline = new LineDiscipline({
-    echo,
-    send: (lines) => {
-      for (const line of lines) {
-        transcript += typed.decode(line);
-        current.typed.sent(line);
+    echo: (text) => screen.write(text),
+    column: () => screen.column,
+    send: (chunks) => {
+      for (const chunk of chunks) {
+        transcript += typed.decode(chunk);
+        current.typed.sent(chunk);
       }
-      worker.postMessage({ input: lines }, lines.map((line) => line.buffer));
+      worker.postMessage({ input: chunks }, chunks.map((chunk) => chunk.buffer));
     },
     end: () => {
       current.typed.ended();
@@ -142,7 +137,7 @@ function start(name) {
     if (run !== current || current.ended) return; // a message of a run already over
     const m = event.data;
     if (m.wait) current.replay?.waiting();
-    else if (m.bytes) show(m.bytes, m.fd);
+    else if (m.bytes) show(current.decoders[m.fd].decode(m.bytes, { stream: true }), m.fd);
     else if ('exit' in m) finish(`exit status ${m.exit}`, m.exit === 0 ? 'ok' : 'failed');
     else if (m.abort && m.started) finish(`ended by an internal error (${m.abort})`, 'failed');
     else if (m.abort) finish(`could not start the program (${m.abort})`, 'failed');
@@ -160,11 +155,16 @@ function start(name) {
   if (!embedded || document.hasFocus()) term.focus();
 }
 
+// Whatever reaches the terminal as typed text, by key, paste, inserted text or on-screen key.
 // While a link's lines are typed, the keyboard waits, but for Ctrl-C.
-term.onData((data) => {
+function typedText(data) {
   if (!run || run.ended) return;
   if (!run.replay || run.replay.done || data === '\x03') run.discipline.feed(data);
-});
+}
+term.onData(typedText);
+listenForInsertedText(term, typedText);
+takePastes(term, typedText);
+onScreenKeys($('touch-keys'), term, typedText);
 
 // The manual beside the terminal: the page's own HTML fragment, made at build time.
 const manuals = new Map();
@@ -177,20 +177,29 @@ async function showManual(name) {
   if (run && run.name === name) article.innerHTML = html;
 }
 
+function mark(name) {
+  for (const a of document.querySelectorAll('[data-program]')) {
+    if (a.dataset.program === name) a.setAttribute('aria-current', 'page');
+    else a.removeAttribute('aria-current');
+  }
+}
+
+const narrow = window.matchMedia('(max-width: 60rem)');
 function choose(name) {
   $('welcome').hidden = true;
   note('');
   $('manual').hidden = false;
   $('title').textContent = name;
   document.title = `${name} · Console course`;
-  for (const a of document.querySelectorAll('[data-program]')) {
-    if (a.dataset.program === name) a.setAttribute('aria-current', 'page');
-    else a.removeAttribute('aria-current');
-  }
+  mark(name);
   start(name);
   showManual(name);
-  if (view) view.chosen(name);
-  else $('terminal').scrollIntoView({ block: 'nearest' });
+  if (view) {
+    view.chosen(name);
+  } else {
+    // On a narrow screen the list is above: the chosen program is brought up to the top.
+    $(narrow.matches ? 'session' : 'terminal').scrollIntoView({ block: narrow.matches ? 'start' : 'nearest' });
+  }
 }
 
 // A word about a link's text to type, beside the terminal; '' for none.
@@ -199,23 +208,57 @@ function note(text) {
   $('link-note').hidden = text === '';
 }
 
+// No program on screen: the welcome, or word that the address names none.
+function none(unknown) {
+  stop('stopped: no program chosen');
+  run = null;
+  screen.reset();
+  screen.control('\x1b[2mThe program you choose runs here.\x1b[0m\x1b[?25l');
+  setStatus('', '');
+  $('clock').textContent = '';
+  $('again').disabled = true;
+  $('link').disabled = true;
+  note('');
+  $('plot').hidden = true;
+  $('manual').hidden = true;
+  $('manual').replaceChildren();
+  $('welcome').hidden = false;
+  mark(null);
+  $('notice').hidden = unknown === null;
+  $('title').textContent = unknown === null ? 'Choose a program' : 'No such program';
+  document.title = 'Console course';
+  if (unknown !== null) $('notice').textContent = `There is no program named “${unknown}”: choose one from the list.`;
+}
+
 // index.html#NAME opens NAME, and index.html#NAME?input=TEXT types TEXT into it (replay.js);
-// choosing a program from the list sets the link.
+// choosing a program from the list sets the link, so Back and Forward go through the programs
+// chosen. Any other fragment opens none.
 function route() {
-  const { name, input, error } = parseLink(location.hash.slice(1));
-  if (!names.has(name)) return;
+  const raw = location.hash.slice(1);
+  const { name, input, error } = parseLink(raw);
+  if (!names.has(name)) {
+    none(raw === '' ? null : name);
+    return;
+  }
   choose(name);
   if (error) note(error);
   else if (input) run.replay = new Replay(input, (text) => run.discipline.feed(text));
 }
 window.addEventListener('hashchange', route);
 // Choosing the program that is already open runs it again, as its link changes nothing.
-document.getElementById('programs').addEventListener('click', (event) => {
+$('programs').addEventListener('click', (event) => {
   const a = event.target.closest('[data-program]');
   if (a && location.hash === `#${a.dataset.program}`) {
     event.preventDefault();
     choose(a.dataset.program);
   }
+});
+
+// The skip link goes to the terminal, not to a fragment (which would name a program).
+$('skip')?.addEventListener('click', (event) => {
+  event.preventDefault();
+  $('session').scrollIntoView({ block: 'start' });
+  term.focus();
 });
 
 $('again').addEventListener('click', () => run && choose(run.name));

@@ -2,39 +2,110 @@
 // and reaches the program a line at a time, as a terminal's line discipline passes it on.
 //
 //   Enter         sends the line with its newline
-//   Backspace     takes back the last character of the line (Ctrl-U the whole line)
+//   Backspace     takes back the last character of the line, as many columns as it took on
+//                 the screen (a tab's too); Ctrl-U takes back the whole line
 //   Ctrl-D        on an empty line ends the input; on a line with text, sends the text as it
 //                 stands, without a newline
-//   Ctrl-C        echoes ^C and interrupts the program
+//   Ctrl-C        echoes ^C, drops whatever of a paste is still to be taken, and interrupts
+//                 the program
 //
-// A pasted block arrives as one piece of text and is taken a character at a time: its lines
-// reach the program together, as the lines of a paste wait in a terminal's input, and each
-// read takes one of them. Escape sequences (arrow and function keys) are ignored.
+// Escape sequences (arrow and function keys, Alt with a key) are ignored, and so is a lone
+// Esc, without taking the key after it. Any other character goes into the line as it is, the
+// program gets it unchanged, and the echo shows a control character visibly (^A).
+//
+// A pasted block arrives as one piece of text. Its lines reach the program together, as the
+// lines of a paste wait in a terminal's input, and each read takes one of them; a long one is
+// taken a slice at a time, between which the page gets on with other work.
+import { advance, visible } from './screen-text.js';
+
+const SLICE = 16 * 1024; // characters of a paste taken at a time
+const BUDGET_MS = 8;     // time given to a paste before the page's other work goes on
+
 export class LineDiscipline {
-  // echo(text): show text on the screen; send(lines): the lines completed by one piece of
-  // typed or pasted text, each an array of bytes; end(): the end of the input (after the lines
-  // before it); interrupt(): Ctrl-C.
-  constructor({ echo, send, end, interrupt }) {
-    Object.assign(this, { echo, send, end, interrupt });
-    this.line = [];       // the characters typed since the last line was sent
-    this.lines = [];      // the lines completed by the text being fed, not yet sent
+  // echo(text): show text on the screen; column(): the screen's cursor column once all that is
+  // written is shown; send(chunks): the lines completed by a piece of typed or pasted text, in
+  // arrays of bytes, each holding whole lines, the last of a chunk perhaps without its newline
+  // (a line sent by Ctrl-D); end(): the end of the input (after the lines before it);
+  // interrupt(): Ctrl-C.
+  constructor({ echo, column, send, end, interrupt }) {
+    Object.assign(this, { echo, column, send, end, interrupt });
+    this.line = '';       // the text typed since the last line was sent
+    this.start = 0;       // the screen column where the line began
+    this.done = '';       // the lines completed by the text being fed, not yet sent
+    this.chunks = [];     // the same, cut where a line without a newline ends
+    this.shown = '';      // the echo of the text being fed, not yet shown
+    this.startAt = null;  // the column where the next line begins, when known without the screen
     this.escape = '';     // '' outside an escape sequence, 'esc' after ESC, 'csi' inside one
     this.afterReturn = false;
+    this.backlog = [];    // pieces of text still to be taken, a long paste's rest first
+    this.timer = null;
     this.encoder = new TextEncoder();
   }
 
   feed(data) {
-    this.lines = [];
-    for (const c of data) {
+    // Ctrl-C on its own, as a key sends it, is not kept waiting behind a paste.
+    if (data === '\x03' && this.backlog.length) {
+      this.backlog = [];
+      clearTimeout(this.timer);
+      this.timer = null;
+    }
+    this.backlog.push(data);
+    if (this.backlog.length === 1) this.work();
+  }
+
+  // Stops taking text: the rest of a paste is dropped.
+  close() {
+    this.backlog = [];
+    clearTimeout(this.timer);
+    this.timer = null;
+  }
+
+  work() {
+    this.timer = null;
+    const began = performance.now();
+    while (this.backlog.length) {
+      const data = this.backlog[0];
+      const piece = data.length > SLICE ? data.slice(0, SLICE) : data;
+      // A slice does not end between the two halves of a character.
+      const cut = piece.length < data.length && /[\ud800-\udbff]$/.test(piece) ? piece.length - 1 : piece.length;
+      const last = cut === data.length;
+      if (last) this.backlog.shift();
+      else this.backlog[0] = data.slice(cut);
+      const interrupted = this.take(piece.slice(0, cut), last);
+      if (interrupted) return;
+      if (!last && performance.now() - began > BUDGET_MS) {
+        this.timer = setTimeout(() => this.work(), 0);
+        return;
+      }
+    }
+  }
+
+  // Takes one piece of text; last is true when it ends the text fed. True when it interrupted.
+  take(data, last) {
+    const special = /[\x00-\x1f\x7f]/g;
+    for (let k = 0; k < data.length;) {
       // ESC [ parameters final (or ESC O final), or ESC and one character.
-      if (this.escape === 'esc') {
-        this.escape = c === '[' || c === 'O' ? 'csi' : '';
+      if (this.escape) {
+        const c = String.fromCodePoint(data.codePointAt(k));
+        k += c.length;
+        if (this.escape === 'esc') this.escape = c === '[' || c === 'O' ? 'csi' : '';
+        else if (c >= '@' && c <= '~') this.escape = '';
         continue;
       }
-      if (this.escape === 'csi') {
-        if (c >= '@' && c <= '~') this.escape = '';
+      // A run of ordinary characters goes into the line as it is.
+      special.lastIndex = k;
+      const found = special.exec(data);
+      const end = found ? found.index : data.length;
+      if (end > k) {
+        const run = data.slice(k, end);
+        if (this.line === '') this.start = this.startAt ?? advance(this.column(), this.shown);
+        this.line += run;
+        this.shown += visible(run);
+        this.afterReturn = false;
+        k = end;
         continue;
       }
+      const c = data[k++];
       // A line ended by CR LF is one line.
       const afterReturn = this.afterReturn;
       this.afterReturn = c === '\r';
@@ -45,51 +116,79 @@ export class LineDiscipline {
         break;
       case '\r':
       case '\n':
-        this.echo('\r\n');
-        this.flush('\n');
+        this.shown += '\r\n';
+        this.startAt = 0;
+        this.done += this.line + '\n';
+        this.line = '';
         break;
       case '\x7f':
       case '\b':
-        if (this.line.length) {
-          this.line.pop();
-          this.echo('\b \b');
-        }
+        this.erase(false);
         break;
       case '\x15':
-        this.echo('\b \b'.repeat(this.line.length));
-        this.line = [];
+        this.erase(true);
         break;
       case '\x04':
-        if (this.line.length) {
-          this.flush('');
+        if (this.line !== '') {
+          this.chunks.push(this.encoder.encode(this.done + this.line));
+          this.done = '';
+          this.line = '';
+          this.startAt = null;
         } else {
           this.pass();
           this.end();
         }
         break;
       case '\x03':
-        this.echo('^C');
-        this.line = [];
-        this.lines = [];
+        this.shown += '^C';
+        this.flushEcho();
+        this.line = '';
+        this.done = '';
+        this.chunks = [];
+        this.close();
         this.interrupt();
-        return;
+        return true;
       default:
-        if (c === '\t' || c >= ' ') {
-          this.line.push(c);
-          this.echo(c);
-        }
+        // Any other control character: into the line, shown in caret notation.
+        if (this.line === '') this.start = this.startAt ?? advance(this.column(), this.shown);
+        this.line += c;
+        this.shown += visible(c);
       }
     }
+    // Text that ends with a lone ESC was the Esc key: it starts no sequence.
+    if (last && this.escape === 'esc') this.escape = '';
     this.pass();
+    return false;
   }
 
-  flush(ending) {
-    this.lines.push(this.encoder.encode(this.line.join('') + ending));
-    this.line = [];
+  // Takes back the last character of the line, or all of it: the columns they took, worked out
+  // from where the line began, so that a tab takes back the blanks it moved over.
+  erase(all) {
+    if (this.line === '') return;
+    let cut = 0;
+    if (!all) {
+      cut = this.line.length - 1;
+      if (cut > 0 && /[\udc00-\udfff]/.test(this.line[cut]) && /[\ud800-\udbff]/.test(this.line[cut - 1])) cut--;
+    }
+    const gone = this.line.slice(cut);
+    const before = advance(this.start, visible(this.line));
+    this.line = this.line.slice(0, cut);
+    const after = advance(this.start, visible(this.line));
+    const n = Math.max(0, before - after);
+    this.shown += gone === '\t' ? '\b'.repeat(n) : '\b'.repeat(n) + ' '.repeat(n) + '\b'.repeat(n);
+  }
+
+  flushEcho() {
+    if (this.shown) this.echo(this.shown);
+    this.shown = '';
+    this.startAt = null;
   }
 
   pass() {
-    if (this.lines.length) this.send(this.lines);
-    this.lines = [];
+    this.flushEcho();
+    if (this.done) this.chunks.push(this.encoder.encode(this.done));
+    this.done = '';
+    if (this.chunks.length) this.send(this.chunks);
+    this.chunks = [];
   }
 }

@@ -1,18 +1,20 @@
 // The page in headless chromium, driven as a user drives it: every program's dialogue (the
 // example of its manual page) typed key by key after each prompt has appeared, and the page's
-// keys, faults, errors, paste, deep links and long runs; the site kept offline and replaced by
-// a new build.
+// keys, faults, errors, paste, deep links and long runs; links that type a dialogue, a program
+// embedded in another page, and the site kept offline and replaced by a new build.
 //
-//   node browser.mjs --site SITE --modules NODE_MODULES --source SRC
+//   node browser.mjs --site SITE --modules NODE_MODULES --source BUILD
 //
-// SITE is served on 127.0.0.1 by serve.mjs; NODE_MODULES holds puppeteer-core; SRC is the top
-// of the source tree (programs/list.txt and each program's manual page). Chromium is
+// SITE is served on 127.0.0.1 by serve.mjs; NODE_MODULES holds puppeteer-core; BUILD is the
+// build tree, with the programs' manifest and their manual pages' examples (programs.json and
+// dialogues.json, see dialogues.mjs). Chromium is
 // /usr/bin/chromium, or the first chromium on PATH, or CHROMIUM.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
+import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
@@ -73,7 +75,11 @@ async function open(hash = '') {
     if (m.type() === 'error' || m.type() === 'warn') page.problems.push(`console: ${m.text()}`);
   });
   page.on('pageerror', (e) => page.problems.push(`page: ${e.message}`));
-  page.on('requestfailed', (r) => page.problems.push(`request failed: ${r.url()}`));
+  page.on('requestfailed', (r) => {
+    // A worker ended while it loaded its program (another was chosen) leaves its load undone.
+    if (r.url().includes('/programs/') && r.failure()?.errorText === 'net::ERR_ABORTED') return;
+    page.problems.push(`request failed: ${r.url()} ${r.failure()?.errorText}`);
+  });
   page.on('response', (r) => {
     if (r.status() >= 400) page.problems.push(`${r.status()}: ${r.url()}`);
     if (!r.url().startsWith(origin)) page.problems.push(`another origin: ${r.url()}`);
@@ -401,7 +407,7 @@ describe('the page\'s keys and ends of a run', () => {
     }
   });
 
-  test('the page without a link lists the twenty programs in their groups', async () => {
+  test('the page without a link lists the programs in their groups', async () => {
     const page = await open();
     const groups = await page.$$eval('nav .group', (sections) => sections.map((s) => ({
       title: s.querySelector('h2').textContent,
@@ -413,6 +419,463 @@ describe('the page\'s keys and ends of a run', () => {
     assert.ok(groups.every((g) => g.summaries));
     assert.equal(await page.$eval('#welcome', (e) => e.hidden), false);
     assert.equal(await page.$eval('#title', (e) => e.textContent), 'Choose a program');
+    await close(page);
+  });
+});
+
+// A 10 ms timer of the page's own, whose worst lag tells how long the page was held up.
+function startLagMeter(page) {
+  return page.evaluate(() => {
+    window.lag = { worst: 0, last: performance.now(), on: true, began: performance.now(), long: [] };
+    const tick = () => {
+      const now = performance.now();
+      const lag = now - window.lag.last - 10;
+      if (lag > 50) window.lag.long.push(`${lag.toFixed(0)} ms at ${(now - window.lag.began).toFixed(0)} ms`);
+      window.lag.worst = Math.max(window.lag.worst, lag);
+      window.lag.last = now;
+      if (window.lag.on) setTimeout(tick, 10);
+    };
+    setTimeout(tick, 10);
+  });
+}
+// The worst lag, and a list of the lags over 50 ms and when they came.
+const worstLag = (page) => page.evaluate(() => {
+  window.lag.on = false;
+  return { worst: window.lag.worst, long: window.lag.long.join(', ') };
+});
+
+// Pastes text made in the page by make(arg), so that megabytes need not cross the driver, with
+// the lag meter started once it is made.
+async function pasteMade(page, make, arg) {
+  await page.evaluate((make, arg) => {
+    window.made = new Function(`return (${make})`)()(arg);
+  }, make.toString(), arg);
+  await startLagMeter(page);
+  await page.evaluate(() => {
+    const text = window.made;
+    delete window.made;
+    const area = document.querySelector('.xterm-helper-textarea');
+    const data = new DataTransfer();
+    data.setData('text/plain', text);
+    area.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  });
+}
+
+async function typeAfter(page, prompt, what) {
+  await waitForScreen(page, prompt, `the prompt before ${JSON.stringify(what)}`);
+  await page.keyboard.type(what);
+}
+
+const menu = '\n\n1.Insert an Element\n2.Delete an Element\n3.Display The elements\n4.Exit\n\nEnter ur Choice\n:';
+
+describe('pastes of any size: taken whole, read line by line, the page never held up', () => {
+  // ring-queue: each cycle inserts a letter (the first of a word) and deletes it, so the
+  // letters deleted, in order, show that every line was read as typed. "4" ends the run. The
+  // transcript has the lines sent where they were sent, between the program's output, which may
+  // be in the middle of a line; the words end in a semicolon, which the program never prints,
+  // so that what was typed can be told apart and taken out.
+  const rows = [
+    { title: '100,000 lines', cycles: 33333, word: 1 },
+    { title: '8 MB of long lines', cycles: 4096, word: 2040 },
+  ];
+  for (const { title, cycles, word } of rows) {
+    test(title, async () => {
+      const page = await open('#ring-queue');
+      await waitForScreen(page, menu, 'the menu');
+      await pasteMade(page, ({ cycles, word }) => {
+        let text = '';
+        for (let k = 0; k < cycles; k++) text += `1\n${String.fromCharCode(97 + (k % 26)).repeat(word)};\n2\n`;
+        return `${text}4\n`;
+      }, { cycles, word });
+      await waitForStatus(page, 'exit status 0', 60000);
+      await until('the screen to show the end', async () => {
+        const rows = (await screen(page)).filter((r) => r !== '');
+        return { ok: rows.at(-1) === 'BYE BYE', why: `the screen ends with ${rows.at(-1)}` };
+      }, 30000);
+      const lag = await worstLag(page);
+      assert.ok(lag.worst <= 100, `the page was held up ${lag.worst.toFixed(0)} ms (${lag.long})`);
+      const copied = await copiedTranscript(page);
+      assert.match(copied, /BYE BYE\n+\[exit status 0\]\n$/);
+      // Each line typed whole: no line the program prints ends as one of them does.
+      const printed = copied.replace(new RegExp(`(?:[124]\\n|[a-z]{${word}};\\n)+`, 'g'), '');
+      const deleted = [...printed.matchAll(/The Deleted Element is (.)/g)].map((m) => m[1]).join('');
+      const inserted = Array.from({ length: cycles }, (_, k) => String.fromCharCode(97 + (k % 26))).join('');
+      if (deleted !== inserted) {
+        let k = 0;
+        while (deleted[k] === inserted[k]) k++;
+        const at = printed.split('The Deleted Element is ', k + 1).join('The Deleted Element is ').length;
+        assert.fail(`${deleted.length} of ${cycles} deleted, the ${k}th differs: ${JSON.stringify(printed.slice(at - 300, at + 300))}`);
+      }
+      if (word > 1) assert.ok(copied.length > 8e6, `the transcript holds the paste (${copied.length})`);
+      await close(page);
+    });
+  }
+
+  test('a single line of 1 MB, and 20,000 menus back', async () => {
+    const page = await open('#ring-queue');
+    await waitForScreen(page, menu, 'the menu');
+    await pasteMade(page, () => `1\n${'x'.repeat(1 << 20)}\n${'3\n'.repeat(20000)}2\n4\n`);
+    await waitForStatus(page, 'exit status 0', 60000);
+    await until('the screen to show the end', async () => {
+      const rows = (await screen(page)).filter((r) => r !== '');
+      return { ok: rows.at(-1) === 'BYE BYE', why: `the screen ends with ${rows.at(-1)}` };
+    }, 30000);
+    const lag = await worstLag(page);
+    assert.ok(lag.worst <= 100, `the page was held up ${lag.worst.toFixed(0)} ms (${lag.long})`);
+    const copied = await copiedTranscript(page);
+    const printed = copied.replace(/(?:[1234]\n|x{1048576}\n)+/g, '');
+    assert.equal(printed.split('\n|\tx\t|\n').length - 1, 20000, 'every 3 shows the queue');
+    assert.match(printed, /The Deleted Element is x\n[^]*BYE BYE\n+\[exit status 0\]\n$/);
+    await close(page);
+  });
+});
+
+describe('workers: one running and one spare, whatever the pace of clicks', () => {
+  test('200 choices 20 ms apart, then the run stopped', async () => {
+    const page = await open();
+    for (let k = 0; k < 200; k++) {
+      await page.click(`a[data-program="${programs[k % programs.length]}"]`);
+      await new Promise((r) => setTimeout(r, 20));
+    }
+    // The last one waits for its input, so that its worker is still running.
+    await page.click('a[data-program="fibonacci"]');
+    await waitForScreen(page, dialogueOf(arg.source, 'fibonacci').steps[0].output, 'the last one\'s prompt');
+    await until('the workers to settle', async () => {
+      const n = page.workers().length;
+      return { ok: n === 2, why: `${n} workers are alive` };
+    });
+    await ctrl(page, 'c');
+    await waitForStatus(page, 'stopped by Ctrl-C');
+    await until('the run\'s worker to end', async () => {
+      const n = page.workers().length;
+      return { ok: n === 1, why: `${n} workers are alive` };
+    });
+    await new Promise((r) => setTimeout(r, 300));
+    assert.equal(page.workers().length, 1, 'the spare alone');
+    await close(page);
+  });
+
+  test('200 quick clicks on Run again', async () => {
+    const page = await open('#signum');
+    for (let k = 0; k < 200; k++) {
+      await page.$eval('#again', (b) => { b.disabled = false; b.click(); });
+      await new Promise((r) => setTimeout(r, 5));
+    }
+    await waitForScreen(page, 'Enter value of x\n:', 'the prompt');
+    await until('the workers to settle', async () => {
+      const n = page.workers().length;
+      return { ok: n === 2, why: `${n} workers are alive` };
+    });
+    await close(page);
+  });
+});
+
+describe('control characters are shown, never obeyed; the program gets every byte', () => {
+  const rows = [
+    // [title, program, pasted, then typed, what the screen shows, what the program gets]
+    ['C1 CSI: no screen wiped', 'substring', 'xy\u009b2J\u009bHzz\n', '1 9\n',
+      // Nine bytes from the first: each C1 character is two.
+      '\nEnter the characters in the string\n:xy\ufffd2J\ufffdHzz\n\nEnter values for m(char no.) & n(no.s of chars) to print\n1 9\nxy\ufffd2J\ufffdH',
+      'xy\u009b2J\u009bH'],
+    ['C1 OSC 8: no link', 'case-swap', '\u009d8;;http://evil.invalid/\u009cCLICK\u009d8;;\u009c\n', '',
+      'enter the strings\ufffd8;;http://evil.invalid/\ufffdCLICK\ufffd8;;\ufffd\n\ufffd8;;HTTP://EVIL.INVALID/\ufffdclick\ufffd8;;\ufffd',
+      '\u009d8;;HTTP://EVIL.INVALID/\u009cclick\u009d8;;\u009c'],
+    ['C1 OSC query: nothing answered', 'case-swap', 'ab\u009d10;?\u009c\n', '',
+      'enter the strings' + 'ab\ufffd10;?\ufffd\nAB\ufffd10;?\ufffd', 'AB\u009d10;?\u009c'],
+    ['C0 and DEL in caret notation', 'case-swap', 'a\u0001b\u001b\u007f\n', '',
+      'enter the strings' + 'a^Ab\nA^AB', 'A\u0001B'],
+  ];
+  for (const [title, name, pasted, typed, shown, got] of rows) {
+    test(title, async () => {
+      const page = await open(`#${name}`);
+      await waitForScreen(page, dialogueOf(arg.source, name).steps[0].output, 'the prompt');
+      await paste(page, pasted);
+      if (typed) {
+        await new Promise((r) => setTimeout(r, 100));
+        await page.keyboard.type(typed);
+      }
+      await waitForStatus(page, 'exit status 0');
+      await waitForScreen(page, shown, 'the screen');
+      await new Promise((r) => setTimeout(r, 300));
+      await waitForScreen(page, shown, 'the screen a little later');
+      assert.equal(await page.$$eval('#terminal a, .xterm-link-layer *', (e) => e.length), 0, 'no link');
+      const copied = await copiedTranscript(page);
+      assert.ok(copied.includes(got), `the program printed what it got: ${JSON.stringify(copied)}`);
+      assert.doesNotMatch(copied, /rgb:/, 'the widget answered nothing');
+      await close(page);
+    });
+  }
+});
+
+describe('keys and text as a terminal takes them', () => {
+  const rows = [
+    // [title, the keys: a string is typed, {send} inserted without a key press, a name pressed]
+    ['text inserted without a key press', ['ab', { send: 'é' }, { send: '😀' }, 'Enter'],
+      'enter the stringsabé😀\nABé😀'],
+    ['a lone Esc is ignored, the key after it kept', ['Escape', 'computer', 'Enter'],
+      'enter the stringscomputer\nCOMPUTER'],
+    ['Backspace after Tab takes back the tab', ['ab', 'Tab', 'c', 'Backspace', 'Backspace', 'Z', 'Enter'],
+      'enter the stringsabZ\nABz'],
+    ['Backspace after an emoji takes back all of it', ['a', { send: '😀' }, 'Backspace', 'b', 'Enter'],
+      'enter the stringsab\nAB'],
+  ];
+  for (const [title, keys, shown] of rows) {
+    test(title, async () => {
+      const page = await open('#case-swap');
+      await waitForScreen(page, 'enter the strings', 'the prompt');
+      for (const key of keys) {
+        if (typeof key === 'object') await page.keyboard.sendCharacter(key.send);
+        else if (/^[A-Z][a-z]+$/.test(key)) await page.keyboard.press(key);
+        else await page.keyboard.type(key);
+      }
+      await waitForStatus(page, 'exit status 0');
+      await waitForScreen(page, shown, 'the screen');
+      await close(page);
+    });
+  }
+
+  test('a tab and its Backspace line up as the terminal draws them', async () => {
+    const page = await open('#case-swap');
+    await waitForScreen(page, 'enter the strings', 'the prompt');
+    await page.keyboard.type('ab');
+    await page.keyboard.press('Tab');
+    await page.keyboard.type('c');
+    await waitForScreen(page, 'enter the stringsab\tc', 'the tab');
+    await page.keyboard.press('Backspace');
+    await page.keyboard.press('Backspace');
+    await waitForScreen(page, 'enter the stringsab', 'the line without its tab');
+    await close(page);
+  });
+
+  test('a cut-off UTF-8 character at the end shows as the replacement character', async () => {
+    const page = await open('#substring');
+    const [first, second] = dialogueOf(arg.source, 'substring').steps.map((s) => s.output);
+    await typeAfter(page, first, 'café\n');
+    await typeAfter(page, `${first}café\n${second}`, '3 2\n');
+    await waitForStatus(page, 'exit status 0');
+    // The program prints the f and the first byte of the é.
+    await waitForScreen(page, `${first}café\n${second}3 2\nf\ufffd`, 'the f and the replacement character');
+    await close(page);
+  });
+});
+
+describe('links: any fragment, and Back and Forward through the programs chosen', () => {
+  for (const fragment of ['%', '%E0', 'nosuch', '%3Cb%3Ex']) {
+    test(`#${fragment}`, async () => {
+      const page = await open(`#${fragment}`);
+      assert.equal(await page.$eval('#title', (e) => e.textContent), 'No such program');
+      let name = fragment;
+      try { name = decodeURIComponent(fragment); } catch { /* shown as it stands */ }
+      assert.equal(await page.$eval('#notice', (e) => e.textContent),
+        `There is no program named “${name}”: choose one from the list.`);
+      assert.equal(await page.$eval('#notice', (e) => e.hidden), false);
+      assert.equal(await page.$$eval('#notice *', (e) => e.length), 0, 'the name is text');
+      await close(page);
+    });
+  }
+
+  test('an unknown name during a run ends it; Back and Forward', async () => {
+    const page = await open('#fibonacci');
+    const fib = dialogueOf(arg.source, 'fibonacci').steps[0].output;
+    await waitForScreen(page, fib, 'fibonacci');
+    await page.click('a[data-program="signum"]');
+    await waitForScreen(page, 'Enter value of x\n:', 'signum');
+    await page.evaluate(() => { location.hash = '#nosuch'; });
+    await until('no program', async () => ({
+      ok: (await page.$eval('#title', (e) => e.textContent)) === 'No such program', why: 'still a program',
+    }));
+    assert.equal(await statusOf(page), '');
+    await until('the run\'s worker to end', async () => ({ ok: page.workers().length === 1, why: `${page.workers().length} workers` }));
+    assert.equal(await page.$$eval('a[aria-current]', (e) => e.length), 0);
+    for (const [go, name, prompt] of [['back', 'signum', 'Enter value of x\n:'], ['back', 'fibonacci', fib],
+      ['forward', 'signum', 'Enter value of x\n:']]) {
+      await (go === 'back' ? page.goBack() : page.goForward());
+      await until(`${go} to ${name}`, async () => {
+        const title = await page.$eval('#title', (e) => e.textContent);
+        return { ok: title === name, why: `the title is ${title}` };
+      });
+      assert.equal(new URL(page.url()).hash, `#${name}`);
+      await waitForScreen(page, prompt, `${name}'s prompt`);
+    }
+    await close(page);
+  });
+});
+
+describe('the page\'s own server', () => {
+  let dir, server, port;
+  before(async () => {
+    // The site and, beside it, a folder whose name begins with the site's.
+    dir = fs.mkdtempSync(path.join(os.tmpdir(), 'console-web-serve-'));
+    fs.mkdirSync(path.join(dir, 'site'));
+    fs.mkdirSync(path.join(dir, 'site-secret'));
+    fs.copyFileSync(path.join(arg.site, 'index.html'), path.join(dir, 'site', 'index.html'));
+    fs.writeFileSync(path.join(dir, 'site-secret', 'key.txt'), 'secret\n');
+    fs.symlinkSync(path.join(dir, 'site-secret', 'key.txt'), path.join(dir, 'site', 'key.txt'));
+    server = await serve(path.join(dir, 'site'));
+    port = server.address().port;
+  });
+  after(() => {
+    server?.close();
+    if (dir) fs.rmSync(dir, { recursive: true, force: true });
+  });
+
+  // The status line of the answer to a request sent as it stands.
+  const ask = (request) => new Promise((resolve, reject) => {
+    const socket = net.connect(port, '127.0.0.1', () => socket.write(request));
+    let data = '';
+    socket.on('data', (d) => {
+      data += d;
+      if (data.includes('\r\n\r\n')) socket.end();
+    });
+    socket.on('close', () => resolve(data));
+    socket.on('error', reject);
+  });
+  const get = (target) => ask(`GET ${target} HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n`);
+
+  const rows = [
+    ['/index.html', 200], ['/', 200], ['/%E0', 400], ['/%', 400], ['/a%00b', 400],
+    ['/..%2Fsite-secret%2Fkey.txt', 403], ['/../site-secret/key.txt', 403], ['/%2E%2E/site-secret/key.txt', 403],
+    ['/..\\site-secret\\key.txt', 403], ['/key.txt', 404], ['/nosuch', 404], ['*', 400],
+  ];
+  for (const [target, status] of rows) {
+    test(`GET ${target}: ${status}`, async () => {
+      const answer = await get(target);
+      assert.match(answer, new RegExp(`^HTTP/1.1 ${status} `));
+      assert.doesNotMatch(answer, /secret/);
+    });
+  }
+
+  test('a request it cannot read gets 400, and the server goes on', async () => {
+    assert.match(await ask('NONSENSE\r\n\r\n'), /^HTTP\/1.1 400 /);
+    assert.match(await get('/index.html'), /^HTTP\/1.1 200 /);
+  });
+
+  test('a file sent once is not sent again unchanged', async () => {
+    const first = await fetch(`http://127.0.0.1:${port}/index.html`);
+    assert.equal(first.headers.get('cache-control'), 'no-cache');
+    const tag = first.headers.get('etag');
+    assert.ok(tag && first.headers.get('last-modified'));
+    const again = await fetch(`http://127.0.0.1:${port}/index.html`, { headers: { 'If-None-Match': tag } });
+    assert.equal(again.status, 304);
+  });
+
+  test('a program run a second time loads nothing again', async () => {
+    const page = await open('#signum');
+    await waitForScreen(page, 'Enter value of x\n:', 'the prompt');
+    await page.keyboard.type('5\n');
+    await waitForStatus(page, 'exit status 0');
+    const loaded = [];
+    page.on('response', (r) => {
+      if (r.url().includes('/programs/')) loaded.push(`${r.status()} ${r.fromCache() ? 'cache' : 'network'} ${r.url()}`);
+    });
+    await page.click('#again');
+    await waitForScreen(page, 'Enter value of x\n:', 'the prompt again');
+    await page.keyboard.type('-5\n');
+    await waitForStatus(page, 'exit status 0');
+    assert.deepEqual(loaded.filter((l) => l.startsWith('200 network')), [], loaded.join('\n'));
+    await close(page);
+  });
+});
+
+describe('a phone, and the keyboard alone', () => {
+  test('at 390×844: the list first, the terminal in view, 80 columns whole, on-screen keys', async () => {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
+    await page.goto(`${origin}/index.html`);
+    const top = (selector) => page.$eval(selector, (e) => e.getBoundingClientRect().top + window.scrollY);
+    assert.ok(await top('#programs') < await top('#terminal'), 'the list comes before the terminal');
+    assert.ok(await top('#programs') < 844, 'the list starts on the first screen');
+    await page.tap('a[data-program="simpson-area"]');
+    const dialogue = dialogueOf(arg.source, 'simpson-area');
+    await waitForScreen(page, dialogue.steps[0].output, 'the prompt');
+    const box = await page.$eval('#terminal', (e) => {
+      const r = e.getBoundingClientRect();
+      return { top: r.top, bottom: r.bottom, left: r.left, right: r.right };
+    });
+    assert.ok(box.top >= 0 && box.bottom <= 844 && box.left >= 0 && box.right <= 390,
+      `the terminal is in the viewport: ${JSON.stringify(box)}`);
+    for (const step of dialogue.steps) {
+      await page.keyboard.type(step.typed);
+      await page.tap('#touch-keys [data-key="enter"]');
+    }
+    await waitForStatus(page, 'exit status 0');
+    // Every character of every row lies within the terminal's box, none under its edge.
+    const cut = await page.evaluate(() => {
+      const edge = document.getElementById('terminal').getBoundingClientRect();
+      const out = [];
+      for (const row of document.querySelectorAll('.xterm-rows > div')) {
+        const text = row.textContent.replace(/[\s\u00a0]+$/, '');
+        if (!text) continue;
+        const range = document.createRange();
+        range.selectNodeContents(row);
+        const r = range.getBoundingClientRect();
+        const width = [...row.querySelectorAll('span')].reduce((right, s) => Math.max(right, s.getBoundingClientRect().right), r.left);
+        if (width > edge.right - 4 || r.left < edge.left) out.push(text);
+      }
+      return out;
+    });
+    assert.deepEqual(cut, [], 'rows cut off');
+    assert.ok(await page.$eval('#terminal .xterm-screen', (e) => e.getBoundingClientRect().width) <=
+      await page.$eval('#terminal', (e) => e.clientWidth), 'the 80 columns fit');
+    // The on-screen keys: Ctrl-D ends the input, Ctrl-C stops the program.
+    await page.tap('a[data-program="signum"]');
+    await waitForScreen(page, 'Enter value of x\n:', 'signum');
+    await page.tap('#touch-keys [data-key="ctrl-d"]');
+    await waitForStatus(page, 'exit status 2');
+    await page.tap('a[data-program="fibonacci"]');
+    await waitForScreen(page, dialogueOf(arg.source, 'fibonacci').steps[0].output, 'fibonacci');
+    await page.tap('#touch-keys [data-key="ctrl-c"]');
+    await waitForStatus(page, 'stopped by Ctrl-C');
+    await page.close();
+  });
+
+  test('the keyboard alone: the skip link, a program chosen and run, Shift+Tab out', async () => {
+    const page = await open();
+    assert.equal(await page.$eval('#copy', (e) => e.disabled), true, 'nothing to copy yet');
+    const focused = () => page.evaluate(() => {
+      const e = document.activeElement;
+      return e.id || e.dataset.program || e.className;
+    });
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(), 'skip');
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(), programs[0]);
+    for (let k = 1; k < programs.length; k++) await page.keyboard.press('Tab');
+    assert.equal(await focused(), programs.at(-1));
+    await page.keyboard.press('Enter');
+    const name = programs.at(-1);
+    const dialogue = dialogueOf(arg.source, name);
+    await until('the program chosen', async () => {
+      const title = await page.$eval('#title', (e) => e.textContent);
+      return { ok: title === name, why: `the title is ${title}` };
+    });
+    assert.equal(await focused(), 'xterm-helper-textarea', 'the terminal has the focus');
+    let shown = '';
+    for (const step of dialogue.steps) {
+      shown += step.output;
+      await typeAfter(page, shown, `${step.typed}\n`);
+      shown += `${step.typed}\n`;
+    }
+    await waitForStatus(page, 'exit status 0');
+    assert.equal(await page.$eval('#copy', (e) => e.disabled), false, 'a transcript to copy');
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
+    assert.notEqual(await focused(), 'xterm-helper-textarea', 'Shift+Tab leaves the terminal');
+    assert.match(await page.$eval('.keys', (e) => e.textContent), /Shift\+Tab leaves/);
+    // Back to the top, and the skip link into the terminal.
+    for (let k = 0; k < 40 && await focused() !== 'skip'; k++) {
+      await page.keyboard.down('Shift');
+      await page.keyboard.press('Tab');
+      await page.keyboard.up('Shift');
+    }
+    assert.equal(await focused(), 'skip');
+    await page.keyboard.press('Enter');
+    assert.equal(await focused(), 'xterm-helper-textarea');
+    assert.equal(new URL(page.url()).hash, `#${name}`, 'the skip link is no fragment');
+    // The terminal is as wide as the bar above it.
+    const [bar, terminal] = await page.$$eval('.bar, #terminal', (e) => e.map((x) => x.getBoundingClientRect().width));
+    assert.ok(Math.abs(bar - terminal) <= 1, `the bar is ${bar} px wide, the terminal ${terminal} px`);
     await close(page);
   });
 });
@@ -765,10 +1228,16 @@ describe('the site kept for use with no network', () => {
     const bin = path.join(work, 'bin');
     const out = path.join(work, 'site');
     fs.cpSync(path.join(arg.site, 'programs'), bin, { recursive: true });
+    // The widget as the site holds it, laid out as its package is.
+    const widget = path.join(work, 'modules', '@xterm', 'xterm');
+    for (const [from, to] of [['xterm.mjs', 'lib/xterm.mjs'], ['xterm.css', 'css/xterm.css'], ['LICENSE', 'LICENSE']]) {
+      fs.mkdirSync(path.dirname(path.join(widget, to)), { recursive: true });
+      fs.copyFileSync(path.join(arg.site, 'xterm', from), path.join(widget, to));
+    }
     const assemble = () => execFileSync(process.execPath, [
       path.join(path.dirname(new URL(import.meta.url).pathname), '..', 'tools', 'assemble-site.mjs'),
-      '--source', arg.source, '--programs', bin, '--manual', path.join(arg.site, 'manual'),
-      '--modules', arg.modules, '--out', out,
+      '--manifest', path.join(arg.source, 'programs.json'), '--programs', bin,
+      '--manual', path.join(arg.site, 'manual'), '--modules', path.join(work, 'modules'), '--out', out,
     ]);
     assemble();
     const server = await serve(out);

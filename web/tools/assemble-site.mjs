@@ -1,12 +1,13 @@
-// Assembles the site: node assemble-site.mjs --source SRC --programs BIN --manual DIR
-// --modules NODE_MODULES --out SITE
+// Assembles the site: node assemble-site.mjs --manifest PROGRAMS_JSON --programs BIN
+// --manual DIR --modules NODE_MODULES --out SITE
 //
 // SITE is made anew: the page's own files from web/site, the terminal widget from the npm
 // packages, each program's NAME.js and NAME.wasm from BIN and its manual fragment NAME.html
 // from DIR, and index.html (and embed.html, which does not show it) with the programs listed in
-// their groups, each with its summary (the first line of its main.cpp), so that the list is on
-// the page before any script runs.
-// Last, the build's name and the list of files to keep offline are written into the site.
+// their groups, each with its summary, so that the list is on the page before any script runs.
+// The programs, their groups and summaries are those of the build's manifest
+// (cmake/programs.cmake writes it). Last, the build's name and the list of files to keep
+// offline are written into the site.
 import fs from 'node:fs';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
@@ -15,44 +16,32 @@ import { stampSite } from './offline.mjs';
 
 const { values: arg } = parseArgs({
   options: Object.fromEntries(
-    ['source', 'programs', 'manual', 'modules', 'out'].map((k) => [k, { type: 'string' }])),
+    ['manifest', 'programs', 'manual', 'modules', 'out'].map((k) => [k, { type: 'string' }])),
 });
-for (const k of ['source', 'programs', 'manual', 'modules', 'out']) {
+for (const k of ['manifest', 'programs', 'manual', 'modules', 'out']) {
   if (!arg[k]) throw new Error(`assemble-site: --${k} is missing`);
 }
 
-// programs/list.txt: a group is a line ending in a colon, each program an indented name.
-function readList(file) {
+// The manifest's programs in their groups, in its order.
+function readManifest(file) {
   const groups = [];
-  for (const line of fs.readFileSync(file, 'utf8').split('\n')) {
-    if (line === '' || line.startsWith('#')) continue;
-    let m;
-    if ((m = /^([^ ].*):$/.exec(line))) groups.push({ title: m[1], names: [] });
-    else if ((m = /^ +([a-z0-9-]+)$/.exec(line)) && groups.length) groups.at(-1).names.push(m[1]);
-    else throw new Error(`${file}: cannot read the line '${line}'`);
+  for (const { name, group, summary } of JSON.parse(fs.readFileSync(file, 'utf8'))) {
+    if (groups.at(-1)?.title !== group) groups.push({ title: group, programs: [] });
+    groups.at(-1).programs.push({ name, summary });
   }
   return groups;
 }
 
-// "// NAME: what it computes." on the first line of NAME/main.cpp.
-function summary(name) {
-  const file = path.join(arg.source, 'programs', name, 'main.cpp');
-  const first = fs.readFileSync(file, 'utf8').split('\n', 1)[0];
-  const m = /^\/\/ *([a-z0-9-]+): *(.*)$/.exec(first);
-  if (!m || m[1] !== name) throw new Error(`${file}: the first line is not "// ${name}: ..."`);
-  return m[2];
-}
-
 const escape = (s) => s.replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' })[c]);
 
-const groups = readList(path.join(arg.source, 'programs', 'list.txt'));
+const groups = readManifest(arg.manifest);
 const list = groups.map((g) => [
   '<section class="group">',
   `<h2>${escape(g.title)}</h2>`,
   '<ul>',
-  ...g.names.map((n) =>
+  ...g.programs.map(({ name: n, summary }) =>
     `<li><a href="#${n}" data-program="${n}"><span class="name">${n}</span> ` +
-    `<span class="summary">${escape(summary(n))}</span></a></li>`),
+    `<span class="summary">${escape(summary)}.</span></a></li>`),
   '</ul>',
   '</section>',
 ].join('\n')).join('\n');
@@ -81,7 +70,7 @@ fs.writeFileSync(path.join(out, 'xterm', 'xterm.mjs'),
 fs.copyFileSync(path.join(xterm, 'css', 'xterm.css'), path.join(out, 'xterm', 'xterm.css'));
 fs.copyFileSync(path.join(xterm, 'LICENSE'), path.join(out, 'xterm', 'LICENSE'));
 
-for (const name of groups.flatMap((g) => g.names)) {
+for (const { name } of groups.flatMap((g) => g.programs)) {
   for (const ext of ['.js', '.wasm']) {
     fs.copyFileSync(path.join(arg.programs, name + ext), path.join(out, 'programs', name + ext));
   }

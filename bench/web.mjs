@@ -1,15 +1,19 @@
 #!/usr/bin/env node
 // The web edition's sizes and times, measured (a benchmark: it reports, it asserts nothing).
 //
-//   node web/bench.mjs [--build DIR] [--soft PROGRAM] [--runs N] [--json FILE]
+//   node bench/web.mjs [--build DIR] [--soft PROGRAM] [--runs N] [--json FILE] [--pastes-only]
 //
-// DIR is the web build (build/web beside this folder by default). It reports
-//   - the site's transfer size, each file gzip'd as a server would send it, and the twenty
+// DIR is the web build (build/web of this source tree by default). It reports
+//   - the site's transfer size, each file gzip'd as a server would send it, and the
 //     programs' share of it (target: at most 1 MB together);
 //   - each program's NAME.wasm and NAME.js, as they are and gzip'd;
 //   - the time from choosing a program on the page to its first prompt on the screen, in
 //     headless chromium (target: 100 ms): the first choice of each program after the page has
 //     loaded, and choosing it again, each 0.3 s after the last;
+//   - two big pastes into ring-queue in chromium: 100,000 lines of "3" (about 10 MB of menus
+//     back) and 8 MB of 1 KiB lines, each followed by "4" to end it: the time until the program
+//     has read all of it and ended, until the screen has shown all of it, and the worst lag of
+//     a 10 ms page timer meanwhile (target: 100 ms);
 //   - ode-solver "0 1 0.0001 1000" (ten million steps) under node against the native build with
 //     the software extended type (PROGRAM, build/soft/bin/ode-solver by default, brought up to
 //     date with the soft preset).
@@ -22,8 +26,8 @@ import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
 import zlib from 'node:zlib';
 
-import { serve } from './serve.mjs';
-import { dialogueOf, programsOf, rendered } from './test/dialogues.mjs';
+import { serve } from '../web/serve.mjs';
+import { dialogueOf, programsOf, rendered } from '../web/test/dialogues.mjs';
 
 const source = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const defaultSoft = path.join(source, 'build', 'soft', 'bin', 'ode-solver');
@@ -33,11 +37,12 @@ const { values: arg } = parseArgs({
     soft: { type: 'string', default: defaultSoft },
     runs: { type: 'string', default: '5' },
     json: { type: 'string' },
+    'pastes-only': { type: 'boolean', default: false },
   },
 });
 const runs = Number(arg.runs);
 const site = path.join(arg.build, 'site');
-const programs = programsOf(source);
+const programs = programsOf(arg.build);
 const results = {};
 
 const gzipped = (file) => zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
@@ -69,7 +74,7 @@ function sizes() {
   }
   console.log('Site (every file gzip\'d at level 9)');
   console.log(`  all ${files.length} files        ${kib(raw).padStart(11)}  gzip'd ${kib(gz).padStart(10)}`);
-  console.log(`  the twenty programs  ${kib(programsRaw).padStart(11)}  gzip'd ${kib(programsGz).padStart(10)}` +
+  console.log(`  the programs        ${kib(programsRaw).padStart(11)}  gzip'd ${kib(programsGz).padStart(10)}` +
     `   (target: 1024 KiB)`);
   console.log('');
   console.log('Each program, bytes     wasm   gzip\'d       js   gzip\'d');
@@ -116,17 +121,94 @@ function chooseAndWait(name, want) {
   });
 }
 
-async function firstPrompts() {
-  const modules = path.join(arg.build, 'web', 'npm', 'node_modules');
+// In the page: paste `lines` copies of `line` and then "4\n" into the terminal, with a 10 ms
+// timer running. Resolves to the time until the run ended (the program has read all), the time
+// until the screen stopped changing, and the timer's worst lag over both (or null figures when
+// the run had not ended after `limit` ms).
+function pasteAndWait(line, lines, limit) {
+  return new Promise((resolve) => {
+    const text = line.repeat(lines) + '4\n';
+    const status = document.getElementById('status');
+    let worst = 0, last = performance.now(), ended = null, changed = 0;
+    const t0 = performance.now();
+    const tick = () => {
+      const now = performance.now();
+      worst = Math.max(worst, now - last - 10);
+      last = now;
+      if (ended === null && status.dataset.kind !== 'running') ended = now - t0;
+      if (ended !== null && now - changed > 500) {
+        observer.disconnect();
+        resolve({ readMs: ended, shownMs: changed - t0, worstLagMs: worst, status: status.textContent });
+      } else if (now - t0 > limit) {
+        observer.disconnect();
+        resolve({ readMs: null, shownMs: null, worstLagMs: worst, status: status.textContent });
+      } else {
+        setTimeout(tick, 10);
+      }
+    };
+    const observer = new MutationObserver(() => { changed = performance.now(); });
+    observer.observe(document.getElementById('terminal'), { subtree: true, childList: true, characterData: true });
+    setTimeout(tick, 10);
+    const area = document.querySelector('.xterm-helper-textarea');
+    const data = new DataTransfer();
+    data.setData('text/plain', text);
+    area.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  });
+}
+
+async function pastes(browser, origin) {
+  const rows = [
+    ['100,000 lines of "3"', '3\n', 100000],
+    ['8 MB of 1 KiB lines', '3'.padEnd(1023) + '\n', 8192],
+  ];
+  console.log('A paste into ring-queue, then "4", in chromium (target: worst lag 100 ms)');
+  console.log('  paste                    program read all   screen done   worst timer lag');
+  results.pastes = {};
+  for (const [title, line, lines] of rows) {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1280, height: 1000 });
+    await page.goto(`${origin}/index.html#ring-queue`, { waitUntil: 'load' });
+    await page.waitForFunction(() => document.querySelector('.xterm-rows').textContent.includes('Enter ur Choice'));
+    await new Promise((r) => setTimeout(r, 300));
+    const r = await page.evaluate(pasteAndWait, line, lines, 120000);
+    const ms = (x) => (x === null ? 'not ended' : `${x.toFixed(0)} ms`);
+    console.log(`  ${title.padEnd(24)} ${ms(r.readMs).padStart(16)} ${ms(r.shownMs).padStart(13)} ${r.worstLagMs.toFixed(0).padStart(14)} ms` +
+      (r.status === 'exit status 0' ? '' : `  (${r.status})`));
+    results.pastes[title] = r;
+    await page.close();
+  }
+  console.log('');
+}
+
+async function inChromium() {
+  // The test tools, which the web tests install (ctest -R web.test_tools).
+  const modules = path.join(arg.build, 'web', 'npm-test', 'node_modules');
+  if (!fs.existsSync(path.join(modules, 'puppeteer-core'))) {
+    throw new Error(`no puppeteer-core in ${modules}: run ctest --preset web -R web.test_tools first`);
+  }
   const puppeteer = createRequire(path.join(modules, 'index.js'))('puppeteer-core');
   const server = await serve(site);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'console-web-bench-'));
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: chromium(), headless: true, args, userDataDir: profile });
+  const browser = await puppeteer.launch({
+    executablePath: chromium(), headless: true, args, userDataDir: profile, protocolTimeout: 600000,
+  });
   const keepAlive = setInterval(() => {}, 1000);
   try {
+    if (!arg['pastes-only']) await firstPrompts(browser, server);
+    await pastes(browser, `http://127.0.0.1:${server.address().port}`);
+  } finally {
+    clearInterval(keepAlive);
+    await browser.close();
+    server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+async function firstPrompts(browser, server) {
+  {
     const page = await browser.newPage();
     await page.setViewport({ width: 1280, height: 1000 });
     const loadStart = Date.now();
@@ -137,7 +219,7 @@ async function firstPrompts() {
     await new Promise((r) => setTimeout(r, 500));
     const first = {}, again = {};
     for (const name of programs) {
-      const dialogue = dialogueOf(source, name);
+      const dialogue = dialogueOf(arg.build, name);
       const want = rendered(dialogue.steps.length ? dialogue.steps[0].output : dialogue.rest).join('\n');
       await new Promise((r) => setTimeout(r, 300));
       first[name] = await page.evaluate(chooseAndWait, name, want);
@@ -158,11 +240,7 @@ async function firstPrompts() {
       '(target: 100 ms)');
     console.log('');
     results.firstPrompt = { pageLoadMs: loaded, first, again };
-  } finally {
-    clearInterval(keepAlive);
-    await browser.close();
-    server.close();
-    fs.rmSync(profile, { recursive: true, force: true });
+    await page.close();
   }
 }
 
@@ -204,7 +282,7 @@ function odeSolver() {
   results.odeSolver = { nodeSeconds: node, nativeSoftSeconds: native, sameOutput: outNode === outNative };
 }
 
-sizes();
-await firstPrompts();
-odeSolver();
+if (!arg['pastes-only']) sizes();
+await inChromium();
+if (!arg['pastes-only']) odeSolver();
 if (arg.json) fs.writeFileSync(arg.json, JSON.stringify(results, null, 2) + '\n');
