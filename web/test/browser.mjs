@@ -764,15 +764,24 @@ describe('the page\'s own server', () => {
     await waitForScreen(page, 'Enter value of x\n:', 'the prompt');
     await page.keyboard.type('5\n');
     await waitForStatus(page, 'exit status 0');
+    // What the page got, from the browser's cache or through the site's service worker (which
+    // asks the network, where the browser's cache makes it a revalidation), and what the server
+    // sent: no program a second time.
     const loaded = [];
     page.on('response', (r) => {
-      if (r.url().includes('/programs/')) loaded.push(`${r.status()} ${r.fromCache() ? 'cache' : 'network'} ${r.url()}`);
+      const from = r.fromCache() ? 'cache' : r.fromServiceWorker() ? 'service worker' : 'network';
+      if (r.url().includes('/programs/')) loaded.push(`${r.status()} ${from} ${r.url()}`);
     });
+    const sent = [];
+    const log = (req, res) => res.on('finish', () => sent.push(`${res.statusCode} ${req.url}`));
+    server.on('request', log);
     await page.click('#again');
     await waitForScreen(page, 'Enter value of x\n:', 'the prompt again');
     await page.keyboard.type('-5\n');
     await waitForStatus(page, 'exit status 0');
+    server.off('request', log);
     assert.deepEqual(loaded.filter((l) => l.startsWith('200 network')), [], loaded.join('\n'));
+    assert.deepEqual(sent.filter((l) => l.startsWith('200 /programs/')), [], sent.join('\n'));
     await close(page);
   });
 });
@@ -983,8 +992,9 @@ describe('links that type a dialogue', () => {
   });
 
   test('a link\'s text is under the keyboard\'s rules: the same screen as the same text pasted', async () => {
-    // A control character, an escape sequence, Backspace (DEL) and a tab.
-    const text = 'x\x01y\x1b[Dz\x7fw\tv\n';
+    // A control character, an escape sequence, Backspace (DEL), a tab, and C1 controls that
+    // would wipe the screen and make a link if obeyed.
+    const text = 'x\x01y\x1b[Dz\x7fw\tv\u009b2J\u009d8;;http://evil.invalid/\u009cQ\n';
     const prompt = dialogueOf(arg.source, 'case-swap').steps[0].output;
     const pasted = await open('#case-swap');
     await waitForScreen(pasted, prompt, 'the prompt');
@@ -996,7 +1006,11 @@ describe('links that type a dialogue', () => {
       const [a, b] = [await screen(pasted), await screen(linked)];
       return { ok: a.join('\n') === b.join('\n'), why: `the link gives\n${b.join('\n')}\n--- the paste\n${a.join('\n')}` };
     });
-    assert.ok((await screen(linked)).some((row) => row.startsWith(prompt.split('\n').at(-1))));
+    // Nothing wiped, the line shown as edited with its controls visible, and no link made.
+    const rows = (await screen(linked)).join('\n');
+    assert.ok(rows.includes(prompt.split('\n').at(-1)), rows);
+    assert.match(rows, /x\^Ayw +v\ufffd2J\ufffd8;;http:\/\/evil\.invalid\/\ufffdQ/);
+    assert.equal(await linked.$$eval('#terminal a, .xterm-link-layer *', (e) => e.length), 0, 'no link');
     await close(pasted);
     await close(linked);
   });
