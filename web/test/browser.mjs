@@ -1068,7 +1068,7 @@ describe('a program embedded in another page', () => {
     fs.writeFileSync(path.join(notes, 'notes.html'), [
       '<!DOCTYPE html><html lang="en"><head><meta charset="utf-8"><title>Notes</title><link rel="icon" href="data:,"></head><body>',
       '<h1>The circular queue</h1><p>Insert an element, then go on.</p>',
-      `<iframe src="${origin}/embed.html#ring-queue?input=${input}" width="720" height="420" title="ring-queue" allow="clipboard-write"></iframe>`,
+      `<iframe src="${origin}/embed.html#ring-queue?input=${input}" width="560" height="420" title="ring-queue" allow="clipboard-write"></iframe>`,
       '<p style="height: 2000px">Below the frame.</p></body></html>',
     ].join('\n'));
     const server = await serve(notes, { plain: true });
@@ -1107,6 +1107,9 @@ describe('a program embedded in another page', () => {
       assert.equal(look.scrolls, false, 'the frame does not scroll');
       assert.ok(look.terminal.bottom <= look.frame[1] && look.terminal.bottom >= look.frame[1] - 16, `the terminal ends at the frame's foot: ${JSON.stringify(look)}`);
       assert.ok(look.screen.height >= look.terminal.height - 60, `the rows fill the terminal: ${JSON.stringify(look)}`);
+      // Its 80 columns fit the frame's width, narrower than they were designed for.
+      assert.ok(look.screen.left >= look.terminal.left && look.screen.right <= look.terminal.right &&
+        look.terminal.right <= look.frame[0], `the columns fit the frame: ${JSON.stringify(look)}`);
       // The page around it did not move, and keeps its focus.
       assert.equal(await page.evaluate(() => scrollY), 0);
       assert.equal(await page.evaluate(() => document.activeElement.tagName), 'BODY');
