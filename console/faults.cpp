@@ -72,7 +72,7 @@ Report named() { return Report() << program_name << ": "; }
     flush_committed();
     Report report;
     report << "Floating point error: "
-           << (kind == FpKind::domain           ? "Domain."
+           << (kind == FpKind::invalid          ? "Domain."
                : kind == FpKind::divide_by_zero ? "Divide by 0."
                                                 : "Overflow.");
     report.write_line();

@@ -24,9 +24,13 @@ extern const char program_name[];
 // "Divide error", status 3: an Integer division by zero, or -32768 / -1.
 [[noreturn]] void divide_error();
 
-// "Floating point error: Domain.", "... Divide by 0." or "... Overflow.", status 1: the
-// coprocessor's unmasked exceptions.
-enum class FpKind { domain, divide_by_zero, overflow };
+// The floating-point exceptions that are faults, the one vocabulary of the hardware's traps
+// (console/platform.hpp), the software type's flags (soft_extended.hpp) and the report: when
+// one operation raises more than one of them, the first in this order names the fault.
+enum class FpKind : unsigned char { invalid, divide_by_zero, overflow };
+
+// "Floating point error: Domain." (an invalid operation), "... Divide by 0." or
+// "... Overflow.", status 1.
 [[noreturn]] void fp_fault(FpKind kind);
 
 // "FUNCTION: KIND error" after the committed output, for a math function without a proper

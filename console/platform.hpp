@@ -3,6 +3,8 @@
 #pragma once
 #include <cstddef>
 
+#include "faults.hpp"
+
 namespace console::platform {
 
 // Reads at most n bytes from descriptor fd into buf, waiting for them as a blocking read does
@@ -25,17 +27,14 @@ bool input_waiting(int fd);
 // The reason for an error code, in words, as strerror words it.
 const char* reason(int error);
 
-// The floating-point exceptions that the hardware extended arithmetic lets trap, named by the
-// system when one does; when one instruction raises more than one, the system names the first
-// of them in this order.
-enum class FloatingPointTrap { invalid, zero_divide, overflow };
-
-// From now on, a trap of the floating-point unit on one of those exceptions calls report with
-// its kind, on the thread that trapped, before anything else runs there. report ends the
+// From now on, a trap of the floating-point unit on one of the exceptions of detail::FpKind,
+// which the hardware extended arithmetic lets trap, calls report with the kind the system
+// names (when one instruction raises more than one, the system names the first of them in
+// FpKind's order), on the thread that trapped, before anything else runs there. report ends the
 // process and never returns. Any other arithmetic trap (an integer division the processor
 // refused) ends the process as it would have without this. Unmasking the exceptions is the
 // caller's business. Only the hardware extended arithmetic calls it, once, before main; a
 // platform that always has the software extended type (the web) need not define it.
-void on_floating_point_trap(void (*report)(FloatingPointTrap kind));
+void on_floating_point_trap(void (*report)(detail::FpKind kind));
 
 } // namespace console::platform

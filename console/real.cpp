@@ -15,15 +15,6 @@ namespace {
 constexpr unsigned short invalid_bit = 0x01, zero_divide_bit = 0x04, overflow_bit = 0x08;
 constexpr unsigned short fault_bits = invalid_bit | zero_divide_bit | overflow_bit;
 
-void report_trap(platform::FloatingPointTrap kind)
-{
-    switch (kind) {
-    case platform::FloatingPointTrap::invalid: fp_fault(FpKind::domain);
-    case platform::FloatingPointTrap::zero_divide: fp_fault(FpKind::divide_by_zero);
-    case platform::FloatingPointTrap::overflow: fp_fault(FpKind::overflow);
-    }
-}
-
 } // namespace
 
 void arm_fault_traps()
@@ -31,7 +22,7 @@ void arm_fault_traps()
     static bool armed = false;
     if (armed) return;
     armed = true;
-    platform::on_floating_point_trap(report_trap);
+    platform::on_floating_point_trap(fp_fault);
     unsigned short control;
     asm volatile("fnclex\n\tfnstcw %0" : "=m"(control));
     control = static_cast<unsigned short>(control & ~fault_bits);
@@ -54,13 +45,13 @@ long long truncate_to_64(Extended e)
 #if CONSOLE_SOFT_EXTENDED
     bool invalid;
     long long v = truncate_to_int64(e.raw(), invalid);
-    if (invalid) fp_fault(FpKind::domain);
+    if (invalid) fp_fault(FpKind::invalid);
     return v;
 #else
     extended_raw t = __builtin_truncl(e.raw());
     // The 64-bit integer store takes -2^63 up to 2^63 - 1; anything else, NaN included, is an
     // invalid operation.
-    if (!(is_less_equal(-0x1p63L, t) && is_less(t, 0x1p63L))) fp_fault(FpKind::domain);
+    if (!(is_less_equal(-0x1p63L, t) && is_less(t, 0x1p63L))) fp_fault(FpKind::invalid);
     return static_cast<long long>(t);
 #endif
 }

@@ -81,7 +81,7 @@ constexpr void check(extended_raw result, extended_raw a, extended_raw b)
 {
     if (is_finite(result)) return;
     if (is_nan(result)) {
-        if (!is_nan(a) && !is_nan(b)) fp_fault(FpKind::domain);
+        if (!is_nan(a) && !is_nan(b)) fp_fault(FpKind::invalid);
     } else if (is_finite(a) && is_finite(b)) {
         fp_fault(FpKind::overflow);
     }
@@ -188,7 +188,7 @@ template <bool (*Short)(extended_raw, extended_raw, extended_raw&),
     using detail::extended_raw;
     if (extended_raw r; extended_raw::try_divide(a.raw(), b.raw(), r)) return Extended::from_raw(r);
     if (b.raw().is_zero() && !detail::is_nan(a.raw())) {
-        detail::fp_fault(a.raw().is_zero() ? detail::FpKind::domain
+        detail::fp_fault(a.raw().is_zero() ? detail::FpKind::invalid
                                            : detail::FpKind::divide_by_zero);
     }
     extended_raw r = extended_raw::general_divide(a.raw(), b.raw());
@@ -223,7 +223,7 @@ constexpr Extended operator*(Extended a, Extended b)
 constexpr Extended operator/(Extended a, Extended b)
 {
     if (b.raw() == 0 && !detail::is_nan(a.raw())) {
-        detail::fp_fault(a.raw() == 0 ? detail::FpKind::domain : detail::FpKind::divide_by_zero);
+        detail::fp_fault(a.raw() == 0 ? detail::FpKind::invalid : detail::FpKind::divide_by_zero);
     }
     detail::extended_raw r = a.raw() / b.raw();
     if (detail::checks_each_result()) detail::check(r, a.raw(), b.raw());
@@ -266,7 +266,7 @@ constexpr float round_to_real(Extended e)
 #if !CONSOLE_SOFT_EXTENDED
     if (!std::is_constant_evaluated()) raise_pending_fault(f);
 #endif
-    if (!__builtin_isfinite(f)) fp_fault(__builtin_isnan(f) ? FpKind::domain : FpKind::overflow);
+    if (!__builtin_isfinite(f)) fp_fault(__builtin_isnan(f) ? FpKind::invalid : FpKind::overflow);
     return f;
 }
 

@@ -11,6 +11,8 @@
 #include <limits>
 #include <type_traits>
 
+#include "faults.hpp"
+
 // Where the compiler has 128-bit integers, the operations whose operands and result are normal
 // numbers (the usual case) take a short path over unsigned __int128, leading-zero counts and,
 // on x86-64, the processor's 128-by-64-bit division; everything else (zeros, denormals,
@@ -30,13 +32,14 @@
 
 namespace console::detail {
 
-// The exception flags, sticky until cleared, one set per thread as the hardware keeps them.
-// Invalid, division by zero and overflow are the ones the library turns into faults; underflow
-// (a tiny inexact result) and inexact are kept as well.
+// The exception flags, sticky until cleared, one set per thread as the hardware keeps them: a
+// bit for each kind of FpKind, the ones the library turns into faults, and two more that are
+// kept as well, underflow (a tiny inexact result) and inexact.
 namespace soft_flag {
-inline constexpr unsigned invalid = 1;
-inline constexpr unsigned divide_by_zero = 2;
-inline constexpr unsigned overflow = 4;
+constexpr unsigned of(FpKind kind) { return 1u << static_cast<unsigned>(kind); }
+inline constexpr unsigned invalid = of(FpKind::invalid);
+inline constexpr unsigned divide_by_zero = of(FpKind::divide_by_zero);
+inline constexpr unsigned overflow = of(FpKind::overflow);
 inline constexpr unsigned underflow = 8;
 inline constexpr unsigned inexact = 16;
 } // namespace soft_flag

@@ -88,4 +88,72 @@ run wrong "x\\n0\\n$none\\n\\nq\\n" "$launcher"
 check "a choice that is no program is refused" is "$(grep -c '^Which program.*There is no program' "$dir/wrong.out")" 3
 check "a refused choice asks again, status 0 at q" is "$(cat "$dir/wrong.status")" 0
 
+# A program is named in any case, or by its number in the menu, wherever it is chosen; with the
+# input piped in, the menu comes back without waiting for Enter.
+run direct '10\n' "$bin/fibonacci"
+fibonacci=$(grep -n -x fibonacci "$dir/names" | cut -d: -f1)
+for choice in Fibonacci FIBONACCI "$fibonacci"; do
+    run launched '10\n' "$launcher" "$choice"
+    check "console-course $choice is fibonacci" same "$dir/direct.out" "$dir/launched.out"
+    run chosen "$choice\\n10\\nq\\n" "$launcher"
+    check "the menu's choice $choice runs fibonacci" has "$dir/chosen.out" "Enter the value for n"
+    check "the menu after $choice comes back without a wait" is "$(grep -c 'Press Enter' "$dir/chosen.out")" 0
+done
+for choice in 0 "$none" fibonacc; do
+    run launched '' "$launcher" "$choice"
+    check "console-course $choice is no program: status 2" is "$(cat "$dir/launched.status")" 2
+done
+
+# A broken install names the file it tried, with the reason: a copy of the native launcher in
+# an install's layout (the Windows zip has its programs beside the launcher).
+if [ "$(head -c 4 "$launcher")" = "$(printf '\177ELF')" ]; then
+    prefix=$(cd "$dir" && pwd -P)/prefix
+    mkdir -p "$prefix/bin" "$prefix/libexec/console-course"
+    cp "$launcher" "$prefix/bin/"
+    cp "$bin/signum" "$prefix/libexec/console-course/"
+    run installed '-2\n' "$prefix/bin/console-course" signum
+    check "an installed launcher runs its programs" has "$dir/installed.out" "Y=-1"
+    chmod a-x "$prefix/libexec/console-course/signum"
+    run broken '' "$prefix/bin/console-course" signum
+    check "a program that cannot be run: status 126" is "$(cat "$dir/broken.status")" 126
+    check "a program that cannot be run is named, with the reason" is "$(cat "$dir/broken.err")" \
+        "console-course: cannot run $prefix/libexec/console-course/signum: Permission denied"
+    run missing '' "$prefix/bin/console-course" fibonacci
+    check "a missing program: status 127" is "$(cat "$dir/missing.status")" 127
+    check "a missing program is named, with the reason" is "$(cat "$dir/missing.err")" \
+        "console-course: cannot run $prefix/libexec/console-course/fibonacci: No such file or directory"
+    run menu_broken 'signum\n' "$prefix/bin/console-course"
+    check "the menu names the program it could not start" has "$dir/menu_broken.out" \
+        "($prefix/libexec/console-course/signum could not be started: Permission denied)"
+fi
+
+# The launcher's own output, when it cannot be written, ends it as it ends a program: the write
+# error on the standard error, status 2; a program run from the menu reports its own first.
+full="console-course: write error: No space left on device"
+printf '%s\n' "$full" >"$dir/full.expected"
+printf 'console-course: write error: Bad file descriptor\n' >"$dir/closed.expected"
+unwritten() { # unwritten WHAT EXPECTED INPUT ARGUMENT...: with the output on /dev/full
+    unwritten_what=$1 unwritten_expected=$2 unwritten_input=$3
+    shift 3
+    printf '%b' "$unwritten_input" | "$launcher" "$@" >/dev/full 2>"$dir/unwritten.err"
+    echo $? >"$dir/unwritten.status"
+    check "$unwritten_what on a full disk is status 2" is "$(cat "$dir/unwritten.status")" 2
+    check "$unwritten_what on a full disk reports the write error" \
+        same "$dir/$unwritten_expected" "$dir/unwritten.err"
+}
+unwritten "--list" full.expected '' --list
+unwritten "--version" full.expected '' --version
+unwritten "the menu" full.expected 'q\n'
+# Under wine a program cannot see that its answer waits in a pipe, and its prompt fails before
+# it reads 10, which the menu then takes as the next choice: the reports in between are those
+# programs' own.
+printf 'fibonacci\n10\n' | "$launcher" >/dev/full 2>"$dir/unwritten.err"
+check "a program from the menu on a full disk is status 2" is "$?" 2
+check "a program from the menu on a full disk reports its write error first" \
+    is "$(head -n 1 "$dir/unwritten.err")" "fibonacci: write error: No space left on device"
+check "then the menu reports its own" is "$(tail -n 1 "$dir/unwritten.err")" "$full"
+"$launcher" --help >&- 2>"$dir/closed.err"
+check "--help with no standard output is status 2" is "$?" 2
+check "--help with no standard output reports the write error" same "$dir/closed.expected" "$dir/closed.err"
+
 checks_done

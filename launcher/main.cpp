@@ -3,12 +3,13 @@
 //   console-course              the menu: the programs numbered in their groups; the one
 //                               chosen by number or name runs, then the menu comes back,
 //                               until q or the end of the input
-//   console-course NAME [ARG...] the program NAME in the launcher's place
+//   console-course PROGRAM [ARG...] the program, by name or number, in the launcher's place
 //   console-course --list       the programs' names, one a line
 //
 // The installed programs are in ../libexec/console-course/ from the launcher's folder; in the
-// build tree they are beside it.
+// build tree, which has no such folder, they are beside it.
 #include "course.hpp"
+#include "output.hpp"
 #include "platform.hpp"
 
 #include <cerrno>
@@ -16,16 +17,31 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
+
+#include "console/platform.hpp"
 
 namespace {
 
 using namespace launcher;
 
-const Program* find(const char* name)
+// Names are taken in any case: "Fibonacci" is fibonacci.
+bool same_name(const char* a, const char* b)
 {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    while (*a && lower(*a) == lower(*b)) ++a, ++b;
+    return lower(*a) == lower(*b);
+}
+
+// The program the user means by CHOICE, a number from the menu or a name.
+const Program* chosen(const char* choice)
+{
+    std::size_t digits = std::strspn(choice, "0123456789");
+    if (digits > 0 && choice[digits] == 0) {
+        int number = digits <= 3 ? std::atoi(choice) : 0;
+        return number >= 1 && number <= program_count ? &programs[number - 1] : nullptr;
+    }
     for (int i = 0; i < program_count; ++i)
-        if (std::strcmp(programs[i].name, name) == 0) return &programs[i];
+        if (same_name(programs[i].name, choice)) return &programs[i];
     return nullptr;
 }
 
@@ -33,74 +49,104 @@ struct Path {
     char text[PATH_MAX + 64];
 };
 
-// The program's executable: installed under the libexec folder, or beside the launcher in
-// the build tree.
+// The program's executable, the one file tried for it: in the programs' folder of an install,
+// or, where there is none (the build tree), beside the launcher.
 Path path_of(const Program& program)
 {
     char folder[PATH_MAX];
-    if (!platform::own_folder(folder, sizeof folder)) std::strcpy(folder, ".");
-    Path path;
-    std::snprintf(path.text, sizeof path.text, "%s/%s/%s%s", folder, programs_from_bin,
-                  program.name, platform::program_suffix);
-    if (!platform::can_run(path.text))
-        std::snprintf(path.text, sizeof path.text, "%s/%s%s", folder, program.name,
-                      platform::program_suffix);
+    if (!platform::own_folder(folder, sizeof folder)) std::snprintf(folder, sizeof folder, ".");
+    Path installed, path;
+    std::snprintf(installed.text, sizeof installed.text, "%s/%s", folder, programs_from_bin);
+    char programs_folder[PATH_MAX];
+    if (!platform::full_folder(installed.text, programs_folder, sizeof programs_folder))
+        std::snprintf(programs_folder, sizeof programs_folder, "%s", folder);
+    std::snprintf(path.text, sizeof path.text, "%s/%s%s", programs_folder, program.name,
+                  platform::program_suffix);
     return path;
 }
 
 void usage()
 {
-    std::printf("usage: console-course            choose a program of the course from a menu\n"
-                "       console-course NAME       run the program NAME\n"
-                "       console-course --list     list the programs' names\n"
-                "       console-course --help     show this help\n"
-                "       console-course --version  show the version\n"
-                "%s\n",
-                platform::manuals);
+    print("usage: console-course            choose a program of the course from a menu\n"
+          "       console-course NAME       run the program NAME (or the menu's NUMBER)\n"
+          "       console-course --list     list the programs' names\n"
+          "       console-course --help     show this help\n"
+          "       console-course --version  show the version\n"
+          "%s\n",
+          platform::manuals);
+}
+
+// A line of TEXT in WIDTH columns, broken at blanks where it is wider.
+void print_wrapped(const char* text, int width)
+{
+    for (;;) {
+        int length = static_cast<int>(std::strlen(text));
+        if (length <= width) {
+            print("%s\n", text);
+            return;
+        }
+        int cut = width;
+        while (cut > 0 && text[cut] != ' ') --cut;
+        if (cut == 0) cut = width;
+        print("%.*s\n", cut, text);
+        text += cut;
+        while (*text == ' ') ++text;
+    }
 }
 
 // One line of the menu: the number, the name and as much of the summary as fits in the width,
-// cut after a word.
-void print_entry(int number, const Program& program)
+// cut after a word. A terminal too narrow for any of the summary shows the number and name.
+void print_entry(int number, const Program& program, int width)
 {
     char lead[40];
     int used = std::snprintf(lead, sizeof lead, "%3d  %-16s", number, program.name);
     const char* summary = program.summary;
     int length = static_cast<int>(std::strlen(summary));
-    int room = platform::menu_width - used;
+    int room = width - used;
     if (length <= room) {
-        std::printf("%s%s\n", lead, summary);
+        print("%s%s\n", lead, summary);
         return;
     }
     int cut = room - 3;
     while (cut > 0 && summary[cut] != ' ') --cut;
-    if (cut == 0) cut = room - 3;
-    std::printf("%s%.*s...\n", lead, cut, summary);
+    // "... + ..." is not cut to "+ ......".
+    while (cut > 0 && (summary[cut - 1] == ' ' || summary[cut - 1] == '.')) --cut;
+    if (cut <= 0) {
+        print("%3d  %s\n", number, program.name);
+        return;
+    }
+    print("%s%.*s...\n", lead, cut, summary);
 }
 
 void print_menu()
 {
-    std::printf("The console course: %d small programs of a course of elementary exercises.\n",
-                program_count);
+    const int width = platform::menu_width();
+    char title[128];
+    std::snprintf(title, sizeof title,
+                  "The console course: %d small programs of a course of elementary exercises.",
+                  program_count);
+    print_wrapped(title, width);
     for (int g = 0; g < group_count; ++g) {
-        std::printf("\n%s\n", groups[g]);
+        print("\n");
+        print_wrapped(groups[g], width);
         for (int i = 0; i < program_count; ++i)
-            if (programs[i].group == g) print_entry(i + 1, programs[i]);
+            if (programs[i].group == g) print_entry(i + 1, programs[i], width);
     }
-    std::printf("\n");
+    print("\n");
 }
 
 // Reads one line of the standard input a byte at a time, so that whatever follows it is left
 // for the program that runs next, and trims the blanks around it; a line too long for LINE is
-// cut. Returns false at the end of the input.
+// cut. Returns false at the end of the input (or when it cannot be read).
 bool read_line(char* line, std::size_t size)
 {
+    flush();
     std::size_t length = 0;
     bool any = false;
     for (;;) {
         char c;
-        ssize_t n = read(0, &c, 1);
-        if (n < 0 && errno == EINTR) continue;
+        int error;
+        long n = console::platform::read(0, &c, 1, error);
         if (n <= 0 || c == '\n') {
             if (n <= 0 && !any) return false;
             break;
@@ -115,57 +161,61 @@ bool read_line(char* line, std::size_t size)
     return true;
 }
 
-// The program the user means by CHOICE, a number from the menu or a name.
-const Program* chosen(const char* choice)
+// Runs the chosen program and tells how it ended, if not as usual. On a terminal the menu
+// waits for Enter before it comes back, so that the program's last lines stay on the screen.
+// Returns false when the input ends during that wait.
+bool run(const Program& program)
 {
-    std::size_t digits = std::strspn(choice, "0123456789");
-    if (digits > 0 && choice[digits] == 0) {
-        int number = digits <= 3 ? std::atoi(choice) : 0;
-        return number >= 1 && number <= program_count ? &programs[number - 1] : nullptr;
+    print("\n");
+    flush();
+    Path path = path_of(program);
+    platform::Ending ending = platform::run_and_wait(path.text, program.name);
+    // The program's last line may have no newline of its own.
+    print("\n");
+    if (!ending.started)
+        print("(%s could not be started: %s)\n", path.text,
+              console::platform::reason(ending.error));
+    else if (ending.signalled)
+        print("(%s was ended by signal %d, %s)\n", program.name, ending.status,
+              platform::signal_name(ending.status));
+    else if (ending.status != 0)
+        print("(%s ended with exit status %d)\n", program.name, ending.status);
+    if (platform::on_terminal()) {
+        print("Press Enter for the menu");
+        char rest[64];
+        if (!read_line(rest, sizeof rest)) {
+            print("\n");
+            return false;
+        }
     }
-    return find(choice);
+    print("\n");
+    return true;
 }
 
 int menu()
 {
     print_menu();
     for (;;) {
-        std::printf("Which program? Its number or name, or q to stop: ");
-        std::fflush(stdout);
+        print("Which program? Its number or name, or q to stop: ");
         char choice[64];
         if (!read_line(choice, sizeof choice)) {
-            std::printf("\n");
+            print("\n");
             return 0;
         }
         if (choice[0] == 0) continue;
         if (std::strcmp(choice, "q") == 0 || std::strcmp(choice, "Q") == 0) return 0;
         const Program* program = chosen(choice);
         if (!program) {
-            std::printf("There is no program \"%s\": type a number from 1 to %d or a name.\n",
-                        choice, program_count);
+            print("There is no program \"%s\": type a number from 1 to %d or a name.\n", choice,
+                  program_count);
             continue;
         }
-        std::printf("\n");
-        std::fflush(stdout);
-        Path path = path_of(*program);
-        platform::Ending ending = platform::run_and_wait(path.text, program->name);
-        // The program's last line may have no newline of its own.
-        std::printf("\n");
-        if (!ending.started)
-            std::printf("(%s could not be started: %s)\n", path.text, std::strerror(ending.error));
-        else if (ending.signalled)
-            std::printf("(%s was ended by signal %d, %s)\n", program->name, ending.status,
-                        platform::signal_name(ending.status));
-        else if (ending.status != 0)
-            std::printf("(%s ended with exit status %d)\n", program->name, ending.status);
-        std::printf("\n");
+        if (!run(*program)) return 0;
         print_menu();
     }
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int launch(int argc, char** argv)
 {
     if (argc == 1) return menu();
     const char* first = argv[1];
@@ -174,32 +224,32 @@ int main(int argc, char** argv)
         return 0;
     }
     if (std::strcmp(first, "--version") == 0) {
-        std::printf("console-course %s\n", version);
+        print("console-course %s\n", version);
         return 0;
     }
     if (std::strcmp(first, "--list") == 0) {
-        for (int i = 0; i < program_count; ++i) std::printf("%s\n", programs[i].name);
+        for (int i = 0; i < program_count; ++i) print("%s\n", programs[i].name);
         return 0;
     }
     if (first[0] == '-') {
-        std::fprintf(stderr,
-                     "console-course: unknown option %s (console-course --help shows the usage)\n",
-                     first);
+        complain("unknown option %s (console-course --help shows the usage)", first);
         return 2;
     }
-    const Program* program = find(first);
+    const Program* program = chosen(first);
     if (!program) {
-        std::fprintf(
-            stderr,
-            "console-course: there is no program named %s (console-course --list lists them)\n",
-            first);
+        complain("there is no program named %s (console-course --list lists them)", first);
         return 2;
     }
     Path path = path_of(*program);
     // The program's own name, then whatever followed it.
     argv[1] = const_cast<char*>(program->name);
+    flush();
     platform::run_in_place(path.text, argv + 1);
     int error = errno;
-    std::fprintf(stderr, "console-course: cannot run %s: %s\n", path.text, std::strerror(error));
+    complain("cannot run %s: %s", path.text, console::platform::reason(error));
     return error == ENOENT ? 127 : 126;
 }
+
+} // namespace
+
+int main(int argc, char** argv) { return finish(launch(argc, argv)); }

@@ -1,7 +1,9 @@
 // What starting a program takes on this platform: finding the launcher's own folder, and
-// running a program either in place of the launcher or as a child that it waits for. The
-// POSIX version is platform_posix.cpp, the Windows one platform_windows.cpp; everything else
-// in the launcher is the same on every platform.
+// running a program either in place of the launcher or as a child that it waits for; and what
+// the menu asks of the terminal. Each platform has one source, platform/CONSOLE_PLATFORM.cpp,
+// as the console library has; everything else in the launcher is the same on every platform.
+// Its reads and writes are the console library's (console/platform.hpp), whose Windows source
+// also sets up the standard streams for it at start-up.
 #pragma once
 
 #include <cstddef>
@@ -12,17 +14,22 @@ namespace launcher::platform {
 // without a slash at the end. Returns false when it cannot be found.
 bool own_folder(char* folder, std::size_t size);
 
+// Whether PATH is a folder; if so, its full path without "." or ".." in it goes into FULL,
+// SIZE bytes long.
+bool full_folder(const char* path, char* full, std::size_t size);
+
 // What ends the file name of a program: "" on POSIX systems, ".exe" on Windows.
 extern const char program_suffix[];
 
 // Where the manuals are, for the usage.
 extern const char manuals[];
 
-// The most columns a line of the menu may take.
-extern const int menu_width;
+// The most columns a line of the menu may take: on a terminal, its width now; otherwise 80,
+// or what the platform keeps of that.
+int menu_width();
 
-// Whether PATH is a file this process may run.
-bool can_run(const char* path);
+// Whether the menu talks with someone at a terminal: its input and its output both are one.
+bool on_terminal();
 
 // Runs the program at PATH with the arguments ARGV (ARGV[0] its name, then a null pointer) in
 // this process's place, so that its input, output, signals and exit status are the program's
@@ -42,7 +49,8 @@ struct Ending {
 const char* signal_name(int signal);
 
 // Runs the program at PATH, named NAME, on the launcher's own input and output, and waits for
-// it to end. Interrupting it (Ctrl-C) ends the program, not the launcher.
+// it to end. Interrupting it (Ctrl-C) ends the program, not the launcher, which can read its
+// input again afterwards.
 Ending run_and_wait(const char* path, const char* name);
 
 } // namespace launcher::platform

@@ -19,18 +19,18 @@ void wait_until(int fd, short events)
     while (poll(&p, 1, -1) < 0 && errno == EINTR) {}
 }
 
-void (*trap_report)(FloatingPointTrap);
+void (*trap_report)(detail::FpKind);
 
 // The kernel names the exception it trapped on by the same priority as the report: invalid,
 // then zero divide, then overflow. Any other SIGFPE (an integer division the machine refused)
 // gets the default action: returning runs the instruction again, which ends the program.
 void on_sigfpe(int, siginfo_t* info, void*)
 {
-    FloatingPointTrap kind;
+    detail::FpKind kind;
     switch (info->si_code) {
-    case FPE_FLTINV: kind = FloatingPointTrap::invalid; break;
-    case FPE_FLTDIV: kind = FloatingPointTrap::zero_divide; break;
-    case FPE_FLTOVF: kind = FloatingPointTrap::overflow; break;
+    case FPE_FLTINV: kind = detail::FpKind::invalid; break;
+    case FPE_FLTDIV: kind = detail::FpKind::divide_by_zero; break;
+    case FPE_FLTOVF: kind = detail::FpKind::overflow; break;
     default: std::signal(SIGFPE, SIG_DFL); return;
     }
     trap_report(kind);
@@ -86,7 +86,7 @@ bool input_waiting(int fd)
 
 const char* reason(int error) { return std::strerror(error); }
 
-void on_floating_point_trap(void (*report)(FloatingPointTrap kind))
+void on_floating_point_trap(void (*report)(detail::FpKind kind))
 {
     trap_report = report;
     struct sigaction action {};

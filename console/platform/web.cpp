@@ -6,52 +6,83 @@
 #include "platform.hpp"
 
 #include <cerrno>
+#include <cstring>
 
 extern "C" {
-// Waits for input as long as needed: the program is suspended while the page waits for a line.
-long console_web_read(int fd, char* buf, std::size_t n, int* error);
-int console_web_write(int fd, const char* p, std::size_t n, int* error);
+// A failure comes back as the name of its error code ("EBADF"), written into error_name, which
+// holds error_name_size bytes. The read waits for input as long as needed: the program is
+// suspended while the page waits for a line.
+long console_web_read(int fd, char* buf, std::size_t n, char* error_name);
+int console_web_write(int fd, const char* p, std::size_t n, char* error_name);
 int console_web_input_waiting(int fd);
 [[noreturn]] void console_web_exit(int status);
 }
 
 namespace console::platform {
 
+namespace {
+
+// The failures that a read or a write of a pipe, a file, a directory or a terminal can meet,
+// as the host names them and in the words of the GNU C library, so that a program under node
+// words a failed read or write as the native program does. Any other is an input/output error.
+struct Error {
+    int code;
+    const char* name;
+    const char* words;
+};
+constexpr Error errors[] = {
+    {EPIPE, "EPIPE", "Broken pipe"},
+    {ENOSPC, "ENOSPC", "No space left on device"},
+    {EIO, "EIO", "Input/output error"},
+    {EBADF, "EBADF", "Bad file descriptor"},
+    {EFBIG, "EFBIG", "File too large"},
+    {EDQUOT, "EDQUOT", "Disk quota exceeded"},
+    {EINVAL, "EINVAL", "Invalid argument"},
+    {EAGAIN, "EAGAIN", "Resource temporarily unavailable"},
+    {EACCES, "EACCES", "Permission denied"},
+    {EPERM, "EPERM", "Operation not permitted"},
+    {ENXIO, "ENXIO", "No such device or address"},
+    {ECONNRESET, "ECONNRESET", "Connection reset by peer"},
+    {EISDIR, "EISDIR", "Is a directory"},
+};
+
+// Room for the longest name the host may give; a longer one is cut, and so unknown.
+constexpr std::size_t error_name_size = 16;
+
+int code_of(const char* name)
+{
+    for (const Error& e : errors)
+        if (std::strcmp(e.name, name) == 0) return e.code;
+    return EIO;
+}
+
+} // namespace
+
 long read(int fd, char* buf, std::size_t n, int& error)
 {
-    return console_web_read(fd, buf, n, &error);
+    char name[error_name_size] = "";
+    long r = console_web_read(fd, buf, n, name);
+    if (r < 0) error = code_of(name);
+    return r;
 }
 
 bool write(int fd, const char* p, std::size_t n, int& error)
 {
-    return console_web_write(fd, p, n, &error) != 0;
+    char name[error_name_size] = "";
+    if (console_web_write(fd, p, n, name) != 0) return true;
+    error = code_of(name);
+    return false;
 }
 
 bool input_waiting(int fd) { return console_web_input_waiting(fd) != 0; }
 
 void exit_now(int status) { console_web_exit(status); }
 
-// The words of the GNU C library, so that a program under node words a failed read or write as
-// the native program does; these are the failures that a read or a write of a pipe, a file, a
-// directory or a terminal can meet.
 const char* reason(int error)
 {
-    switch (error) {
-    case EPIPE: return "Broken pipe";
-    case ENOSPC: return "No space left on device";
-    case EIO: return "Input/output error";
-    case EBADF: return "Bad file descriptor";
-    case EFBIG: return "File too large";
-    case EDQUOT: return "Disk quota exceeded";
-    case EINVAL: return "Invalid argument";
-    case EAGAIN: return "Resource temporarily unavailable";
-    case EACCES: return "Permission denied";
-    case EPERM: return "Operation not permitted";
-    case ENXIO: return "No such device or address";
-    case ECONNRESET: return "Connection reset by peer";
-    case EISDIR: return "Is a directory";
-    default: return "Unknown error";
-    }
+    for (const Error& e : errors)
+        if (e.code == error) return e.words;
+    return "Unknown error";
 }
 
 } // namespace console::platform

@@ -14,22 +14,12 @@
 // consoleHost.exit; a fault or an error ends it through exit_now, which calls consoleHost.exit
 // at once.
 mergeInto(LibraryManager.library, {
-  $consoleWebErrno: function(name) {
-    var codes = {
-      'EPIPE': {{{ cDefine('EPIPE') }}},
-      'ENOSPC': {{{ cDefine('ENOSPC') }}},
-      'EBADF': {{{ cDefine('EBADF') }}},
-      'EFBIG': {{{ cDefine('EFBIG') }}},
-      'EDQUOT': {{{ cDefine('EDQUOT') }}},
-      'EINVAL': {{{ cDefine('EINVAL') }}},
-      'EAGAIN': {{{ cDefine('EAGAIN') }}},
-      'EACCES': {{{ cDefine('EACCES') }}},
-      'EPERM': {{{ cDefine('EPERM') }}},
-      'ENXIO': {{{ cDefine('ENXIO') }}},
-      'ECONNRESET': {{{ cDefine('ECONNRESET') }}},
-      'EISDIR': {{{ cDefine('EISDIR') }}}
-    };
-    return codes[name] || {{{ cDefine('EIO') }}};
+  // A failure's name ("EBADF"), for web.cpp to look up in its table of error codes: written
+  // into the 16 bytes at p, NUL-terminated (a longer name is cut, and is then unknown there).
+  $consoleWebErrorName: function(name, p) {
+    var n = Math.min(name.length, 15);
+    for (var k = 0; k < n; ++k) HEAPU8[p + k] = name.charCodeAt(k) & 0x7f;
+    HEAPU8[p + n] = 0;
   },
 
   // main is called through ccall so that its return is seen even after the program has waited
@@ -63,7 +53,7 @@ mergeInto(LibraryManager.library, {
   },
 
   // Every program writes: whichever of these it links, start() comes with it.
-  console_web_read__deps: ['$consoleWebErrno', '$consoleWebStart'],
+  console_web_read__deps: ['$consoleWebErrorName', '$consoleWebStart'],
   console_web_read__sig: 'iiiii',
   console_web_read: function(fd, buf, n, error) {
     // While the program sleeps its stack is unwound; the call is made again on waking up and
@@ -71,7 +61,7 @@ mergeInto(LibraryManager.library, {
     return Asyncify.handleSleep(function(wakeUp) {
       Module['consoleHost'].read(fd, n, function(result) {
         if (typeof result === 'string') {
-          HEAP32[error >> 2] = consoleWebErrno(result);
+          consoleWebErrorName(result, error);
           wakeUp(-1);
         } else {
           HEAPU8.set(result, buf);
@@ -81,13 +71,13 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  console_web_write__deps: ['$consoleWebErrno', '$consoleWebStart'],
+  console_web_write__deps: ['$consoleWebErrorName', '$consoleWebStart'],
   console_web_write__sig: 'iiiii',
   console_web_write: function(fd, p, n, error) {
     // A copy: the host may keep the bytes after the program has written over its buffer.
     var failure = Module['consoleHost'].write(fd, HEAPU8.slice(p, p + n));
     if (failure) {
-      HEAP32[error >> 2] = consoleWebErrno(failure);
+      consoleWebErrorName(failure, error);
       return 0;
     }
     return 1;

@@ -30,6 +30,40 @@ constexpr int aborted_status = 134;
 
 extern "C" void end_aborted(int) { _exit(aborted_status); }
 
+// Ctrl-C and Ctrl-Break end the program, with the status Windows gives for them, once its
+// console read is over. Windows ends a console read at once when one is pressed, and the read
+// below then ends the program. Under wine the read waits on, and a read still waiting when its
+// process ends stays with the console: the next line typed would go to it, and a launcher that
+// reads the console after the program would wait in vain for its own. So the handler lets the
+// read end first, giving it the Enter that wine does not, and the program ends from there;
+// a program that is not reading ends at once.
+volatile LONG interrupted = 0;
+volatile LONG reading_fd = -1; // the descriptor being read, -1 when none is
+
+[[noreturn]] void end_interrupted() { ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT)); }
+
+BOOL WINAPI on_interrupt(DWORD event)
+{
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    InterlockedExchange(&interrupted, 1);
+    Sleep(200); // time for a read that Windows has ended to end the program
+    const int fd = static_cast<int>(reading_fd);
+    DWORD mode;
+    if (fd >= 0 && is_console(handle_of(fd), mode)) {
+        INPUT_RECORD enter[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            enter[k].EventType = KEY_EVENT;
+            enter[k].Event.KeyEvent.bKeyDown = k == 0;
+            enter[k].Event.KeyEvent.wRepeatCount = 1;
+            enter[k].Event.KeyEvent.wVirtualKeyCode = VK_RETURN;
+            enter[k].Event.KeyEvent.uChar.AsciiChar = '\r';
+        }
+        DWORD written;
+        if (WriteConsoleInputA(handle_of(fd), enter, 2, &written)) Sleep(2000);
+    }
+    end_interrupted();
+}
+
 struct StartUp {
     StartUp()
     {
@@ -43,6 +77,7 @@ struct StartUp {
         DWORD mode;
         if (!is_console(handle_of(0), mode)) _setmode(0, _O_BINARY);
         std::signal(SIGABRT, end_aborted);
+        SetConsoleCtrlHandler(on_interrupt, TRUE);
     }
 } start_up;
 
@@ -81,7 +116,7 @@ bool typed_input_waiting(HANDLE h, DWORD mode)
     return false;
 }
 
-void (*trap_report)(FloatingPointTrap);
+void (*trap_report)(detail::FpKind);
 
 // The first handler to see an exception: before any frame's handler, and before the C
 // run-time's last-chance filter, which would hand a floating-point exception to a SIGFPE
@@ -90,12 +125,12 @@ void (*trap_report)(FloatingPointTrap);
 // other kind goes on to the handlers that would have had it.
 LONG CALLBACK on_exception(EXCEPTION_POINTERS* exception)
 {
-    FloatingPointTrap kind;
+    detail::FpKind kind;
     switch (exception->ExceptionRecord->ExceptionCode) {
     case EXCEPTION_FLT_INVALID_OPERATION:
-    case EXCEPTION_FLT_STACK_CHECK: kind = FloatingPointTrap::invalid; break;
-    case EXCEPTION_FLT_DIVIDE_BY_ZERO: kind = FloatingPointTrap::zero_divide; break;
-    case EXCEPTION_FLT_OVERFLOW: kind = FloatingPointTrap::overflow; break;
+    case EXCEPTION_FLT_STACK_CHECK: kind = detail::FpKind::invalid; break;
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO: kind = detail::FpKind::divide_by_zero; break;
+    case EXCEPTION_FLT_OVERFLOW: kind = detail::FpKind::overflow; break;
     default: return EXCEPTION_CONTINUE_SEARCH;
     }
     // The exception may still be pending in the unit, to trap again at its next instruction.
@@ -121,17 +156,24 @@ long read(int fd, char* buf, std::size_t n, int& error)
     const unsigned count = n < (1u << 30) ? static_cast<unsigned>(n) : 1u << 30;
     for (;;) {
         SetLastError(ERROR_SUCCESS);
+        reading_fd = fd;
         int r = _read(fd, buf, count);
+        reading_fd = -1;
+        if (interrupted) end_interrupted();
         if (r < 0) {
             const DWORD why = GetLastError();
             error = why == ERROR_INVALID_FUNCTION || why == ERROR_INVALID_HANDLE ? EBADF : errno;
             return -1;
         }
-        // Ctrl-C during a console read ends the read with nothing and the error "aborted" while
-        // the console's handler ends the program on another thread. That is not the end of the
-        // input: read on, until the handler ends the program (or, where Ctrl-C is ignored, until
-        // the user types more).
-        if (r == 0 && GetLastError() == ERROR_OPERATION_ABORTED) continue;
+        // Ctrl-C during a console read ends the read with nothing and the error "aborted", and
+        // the handler above runs on another thread. That is not the end of the input: the
+        // program ends once the handler has run, or, where Ctrl-C is ignored and no handler
+        // runs, reads on.
+        if (r == 0 && GetLastError() == ERROR_OPERATION_ABORTED) {
+            for (int k = 0; k < 50 && !interrupted; ++k) Sleep(10);
+            if (interrupted) end_interrupted();
+            continue;
+        }
         return r;
     }
 }
@@ -186,7 +228,7 @@ void exit_now(int status) { _exit(status); }
 
 const char* reason(int error) { return std::strerror(error); }
 
-void on_floating_point_trap(void (*report)(FloatingPointTrap kind))
+void on_floating_point_trap(void (*report)(detail::FpKind kind))
 {
     trap_report = report;
     AddVectoredExceptionHandler(1, on_exception);

@@ -26,7 +26,7 @@ TEST(Faults, EachKeepsItsShareOfTheOutputAndEndsWithItsStatus)
     } cases[] = {
         {"division", [] { detail::divide_error(); }, {"kept\n", "Divide error\r\n", 3}},
         {"domain",
-         [] { detail::fp_fault(detail::FpKind::domain); },
+         [] { detail::fp_fault(detail::FpKind::invalid); },
          {"kept\n", "Floating point error: Domain.\n", 1}},
         {"divide by 0",
          [] { detail::fp_fault(detail::FpKind::divide_by_zero); },
@@ -37,7 +37,7 @@ TEST(Faults, EachKeepsItsShareOfTheOutputAndEndsWithItsStatus)
         {"math report",
          [] {
              detail::math_report("log", "DOMAIN");
-             detail::fp_fault(detail::FpKind::domain);
+             detail::fp_fault(detail::FpKind::invalid);
          },
          {"kept\n", "log: DOMAIN error\nFloating point error: Domain.\n", 1}},
         {"own error",

@@ -18,7 +18,8 @@ s/at a terminal/in a console window/g
 s/ typed at a$/ typed in a/
 s/^terminal, right after the prompt/console window, right after the prompt/
 s/on a terminal/in a console window/g
-s/^The program runs on the terminal, and when it ends the menu comes back\.$/The program runs in the console window, and when it ends the menu comes back./
+s/^The program runs on the terminal, and when it ends the menu waits for Enter$/The program runs in the console window, and when it ends the menu waits for Enter/
+s/^The menu's lines fit the terminal's width\.$/The menu's lines fit the console window's width./
 s/the shell's prompt/the command prompt/g
 s/go to the shell/go to the command prompt/g
 s/^signals and exit status are those of the program alone, as if it had been$/and exit status are those of the program alone, as if it had been/

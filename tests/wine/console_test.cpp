@@ -129,31 +129,55 @@ INSTANTIATE_TEST_SUITE_P(
                   {"", "3 4\r", "3 4\n"},
                   {"\nThe product is -5.000000 + i10.000000\n", "", ""}}},
         // Ctrl-C at a prompt ends the program then and there: not taken for the end of the
-        // input, which would go on to an error message.
-        Dialogue{"travel-distance", {{"\nEnter value of time t1 and t2\n", "\x03", ""}}, false}),
+        // input, which would go on to an error message. (The line end is the Enter that the
+        // program gives wine's console to end its read, as Windows' own console does at Ctrl-C.)
+        Dialogue{"travel-distance", {{"\nEnter value of time t1 and t2\n", "\x03", "\n"}}, false}),
     [](const testing::TestParamInfo<Dialogue>& info) { return test_name(info.param.program); });
 
-// The launcher, as a double-click in Explorer starts it: its menu on the console, a program
-// chosen from it runs on the same console and reads its own answer there, and the menu comes
-// back after it, until q. The menu is the one it shows on a pipe; signum is chosen by its
-// number there.
-TEST(Launcher, RunsAProgramFromItsMenuOnTheSameConsole)
+// The launcher's menu as it shows it on a pipe, and the number of signum there.
+struct LauncherMenu {
+    std::string menu, signum;
+};
+
+LauncherMenu launcher_menu()
 {
     Options piped;
     piped.input = "q\n";
     Result r = run_program(bin + "/console-course.exe", piped);
-    const std::string& launcher_menu = r.out;
-    ASSERT_NE(launcher_menu.find("Which program?"), std::string::npos) << testing::PrintToString(r);
+    EXPECT_NE(r.out.find("Which program?"), std::string::npos) << testing::PrintToString(r);
     int signum = 0;
     for (const std::string& name : programs()) {
         ++signum;
         if (name == "signum") break;
     }
-    const std::string choice = std::to_string(signum);
+    return {r.out, std::to_string(signum)};
+}
+
+// The launcher, as a double-click in Explorer starts it: its menu on the console, a program
+// chosen from it runs on the same console and reads its own answer there, and once Enter is
+// pressed the menu comes back after it, until q. The menu is the one it shows on a pipe;
+// signum is chosen by its number there.
+TEST(Launcher, RunsAProgramFromItsMenuOnTheSameConsole)
+{
+    const auto [menu, choice] = launcher_menu();
     play({"console-course",
-          {{launcher_menu, choice + "\r", choice + "\n"},
+          {{menu, choice + "\r", choice + "\n"},
            {"\nEnter value of x\n:", "-5\r", "-5\n"},
-           {"Y=-1\n\n" + launcher_menu, "q\r", "q\n"}}});
+           {"Y=-1\nPress Enter for the menu", "\r", "\n"},
+           {"\n" + menu, "q\r", "q\n"}}});
+}
+
+// Ctrl-C ends the program that runs, not the launcher, which reads its menu's input again.
+// Wine's console does not end the program's read at Ctrl-C as Windows does: the program gives
+// it an Enter to end it, whose line end is on the screen.
+TEST(Launcher, TakesItsInputAgainAfterCtrlCEndsAProgram)
+{
+    const auto [menu, choice] = launcher_menu();
+    play({"console-course",
+          {{menu, choice + "\r", choice + "\n"},
+           {"\nEnter value of x\n:", "\x03", ""},
+           {"\n\n(signum was ended by signal 2, Interrupt)\nPress Enter for the menu", "\r", "\n"},
+           {"\n" + menu, "q\r", "q\n"}}});
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// spawn-probe: the launcher's way of starting a program on Windows (launcher/platform_windows.cpp)
+// spawn-probe: the launcher's way of starting a program on Windows (launcher/platform/windows.cpp)
 // put to the test, with copies of this probe as the programs it starts. Each copy learns its
 // part from its own name (argv[0], which run_and_wait sets to the name it is given):
 //

@@ -1,11 +1,14 @@
 // The launcher's platform layer on POSIX systems (Linux: its own folder is read off /proc).
-#include "platform.hpp"
+#include "../platform.hpp"
 
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,9 +31,26 @@ const char program_suffix[] = "";
 
 const char manuals[] = "Each program has a manual page (man NAME); man console-course lists them.";
 
-const int menu_width = 80;
+bool full_folder(const char* path, char* full, std::size_t size)
+{
+    struct stat status {};
+    char resolved[PATH_MAX];
+    if (stat(path, &status) != 0 || !S_ISDIR(status.st_mode) || !realpath(path, resolved))
+        return false;
+    const std::size_t length = std::strlen(resolved);
+    if (length >= size) return false;
+    std::memcpy(full, resolved, length + 1);
+    return true;
+}
 
-bool can_run(const char* path) { return access(path, X_OK) == 0; }
+int menu_width()
+{
+    winsize size{};
+    if (isatty(1) && ioctl(1, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    return 80;
+}
+
+bool on_terminal() { return isatty(0) && isatty(1); }
 
 void run_in_place(const char* path, char* const argv[]) { execv(path, argv); }
 

@@ -1,42 +1,20 @@
 // The launcher's platform layer on Windows (mingw-w64). There is no exec: a program is started
-// as a process of its own, on the launcher's console and standard streams, and waited for.
-#include "platform.hpp"
+// as a process of its own, on the launcher's console and standard streams, and waited for. The
+// standard streams are set up at start-up by the console library's Windows source, whose reads
+// and writes the launcher uses: its menu's bytes are those of the Linux build, as the
+// programs' are.
+#include "../platform.hpp"
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
 
 namespace launcher::platform {
 
 namespace {
-
-// The menu's bytes are those of the Linux build, as the programs' are: in text mode the C
-// run-time would write every "\n" as "\r\n". Input from a pipe or a file is read byte for
-// byte too, so that a line ending in "\r" cannot make the run-time read ahead into the input
-// of the program that runs next. Typed input stays in text mode, where Ctrl-Z then Enter ends
-// it.
-struct StartUp {
-    StartUp()
-    {
-        _setmode(1, _O_BINARY);
-        _setmode(2, _O_BINARY);
-        // On a console the run-time writes the output a character at a time, each one a call
-        // of its own, which a console shows slowly; the launcher flushes it wherever it waits
-        // or starts a program.
-        static char buffer[4096];
-        std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-        DWORD mode;
-        HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-        if (GetFileType(in) != FILE_TYPE_CHAR || !GetConsoleMode(in, &mode)) _setmode(0, _O_BINARY);
-    }
-} start_up;
 
 // One argument as the C run-time's start-up code splits a command line back into arguments:
 // quoted when it is empty or holds a blank or a quote; inside the quotes a quote is preceded
@@ -70,11 +48,17 @@ void append_quoted(std::string& line, const char* arg)
 }
 
 // Ctrl-C and Ctrl-Break reach every process on the console: while a program runs they are the
-// program's to act on (its default handler ends it), and the launcher, passing them by, waits
-// on for the program's status.
+// program's to act on, and the launcher, passing them by, waits on for the program's status.
+// Each process gets the key on a thread of its own, so the launcher's may come only after the
+// program has ended: within a second of that it is still the program's. At other times the
+// console library's handler ends the launcher, as it ends a program.
+volatile LONG running = 0;
+volatile DWORD ended_at = 0; // GetTickCount() when the last program ended, 0 before any
+
 BOOL WINAPI let_pass_to_program(DWORD event)
 {
-    return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    return running || (ended_at != 0 && GetTickCount() - ended_at < 1000);
 }
 
 int errno_of(DWORD error)
@@ -103,12 +87,15 @@ bool start_and_wait(const char* path, char* const argv[], DWORD& code)
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    SetConsoleCtrlHandler(let_pass_to_program, TRUE);
+    // Registered last, it is asked before the console library's handler.
+    static const bool registered = SetConsoleCtrlHandler(let_pass_to_program, TRUE);
+    (void)registered;
+    running = 1;
     // The standard handles are inherited: the program reads and writes where the launcher does.
     if (!CreateProcessA(path, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                         &process)) {
         errno = errno_of(GetLastError());
-        SetConsoleCtrlHandler(let_pass_to_program, FALSE);
+        running = 0;
         return false;
     }
     CloseHandle(process.hThread);
@@ -116,7 +103,9 @@ bool start_and_wait(const char* path, char* const argv[], DWORD& code)
     code = 1;
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hProcess);
-    SetConsoleCtrlHandler(let_pass_to_program, FALSE);
+    ended_at = GetTickCount();
+    if (ended_at == 0) ended_at = 1;
+    running = 0;
     return true;
 }
 
@@ -128,9 +117,24 @@ const char manuals[] = "Each program has a manual, manual\\NAME.txt beside conso
                        "manual\\console-course.txt lists them.";
 
 // A console window moves to the next line as soon as a character is written in its last
-// column, and a newline after it would then leave an empty line: in a window of 80 columns,
-// the usual narrowest, the menu's lines end before the last.
-const int menu_width = 79;
+// column, and a newline after it would then leave an empty line: the menu's lines end before
+// the last column of the window, or of the usual narrowest window of 80 columns.
+int menu_width()
+{
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) {
+        const int columns = info.srWindow.Right - info.srWindow.Left + 1;
+        if (columns > 1) return columns - 1;
+    }
+    return 79;
+}
+
+bool on_terminal()
+{
+    DWORD mode;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) &&
+           GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode);
+}
 
 bool own_folder(char* folder, std::size_t size)
 {
@@ -143,10 +147,13 @@ bool own_folder(char* folder, std::size_t size)
     return true;
 }
 
-bool can_run(const char* path)
+bool full_folder(const char* path, char* full, std::size_t size)
 {
     DWORD attributes = GetFileAttributesA(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    DWORD n = GetFullPathNameA(path, static_cast<DWORD>(size), full, nullptr);
+    return n > 0 && n < size;
 }
 
 // The launcher ends with the program's exit status, whatever it is, as the program itself
@@ -155,7 +162,6 @@ void run_in_place(const char* path, char* const argv[])
 {
     DWORD code;
     if (!start_and_wait(path, argv, code)) return;
-    std::fflush(stdout);
     ExitProcess(code);
 }
 

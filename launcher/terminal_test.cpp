@@ -1,0 +1,120 @@
+// The menu on a terminal: after a program ends it waits for Enter before the menu comes back,
+// so that the program's last lines stay on the screen, and its lines fit the terminal's width.
+#include <gtest/gtest.h>
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+
+#include "process.hpp"
+
+using namespace test_support;
+
+namespace {
+
+constexpr double patience = 5.0; // seconds to wait for what should come
+
+// The launcher on a new terminal of COLUMNS columns and 30 rows.
+Child start(unsigned short columns)
+{
+    Options options;
+    options.terminal = true;
+    return Child(Command::function([columns] {
+                     winsize size{};
+                     size.ws_col = columns;
+                     size.ws_row = 30;
+                     ioctl(0, TIOCSWINSZ, &size);
+                     execl(LAUNCHER, "console-course", static_cast<char*>(nullptr));
+                 }),
+                 options);
+}
+
+// The screen's text, without the terminal's carriage returns.
+std::string plain(const std::string& screen)
+{
+    std::string s = screen;
+    s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
+    return s;
+}
+
+std::size_t count(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+auto shows(const std::string& what, std::size_t times = 1)
+{
+    return [what, times](const std::string& screen) { return count(plain(screen), what) >= times; };
+}
+
+const std::string prompt = "Which program? Its number or name, or q to stop: ";
+
+TEST(MenuOnTerminal, WaitsForEnterAfterAProgram)
+{
+    Child child = start(100);
+    ASSERT_TRUE(child.wait_for(shows(prompt), patience)) << child.out();
+    child.type("19\n");
+    ASSERT_TRUE(child.wait_for(shows("Enter value of x\n:"), patience)) << child.out();
+    child.type("5\n");
+    ASSERT_TRUE(child.wait_for(shows("\nY=1\nPress Enter for the menu"), patience)) << child.out();
+    // The result stays: no menu until Enter.
+    EXPECT_FALSE(child.wait_for(shows("The console course", 2), 0.5)) << child.out();
+    child.type("\n");
+    ASSERT_TRUE(child.wait_for(shows(prompt, 2), patience)) << child.out();
+    EXPECT_EQ(count(plain(child.out()), "The console course"), 2u);
+    child.type("q\n");
+    Result r = child.finish();
+    EXPECT_EQ(r.status, 0) << testing::PrintToString(r);
+}
+
+TEST(MenuOnTerminal, EndOfInputAtTheWaitEndsTheMenu)
+{
+    Child child = start(100);
+    ASSERT_TRUE(child.wait_for(shows(prompt), patience)) << child.out();
+    child.type("signum\n-4\n");
+    ASSERT_TRUE(child.wait_for(shows("Press Enter for the menu"), patience)) << child.out();
+    child.type("\x04");
+    Result r = child.finish();
+    EXPECT_EQ(r.status, 0) << testing::PrintToString(r);
+    EXPECT_EQ(count(plain(r.out), "The console course"), 1u) << testing::PrintToString(r);
+}
+
+// Every line of the menu within the width, and the summaries as long as the width allows.
+TEST(MenuOnTerminal, FitsTheTerminalsWidth)
+{
+    for (unsigned short columns : {100, 80, 50, 30}) {
+        SCOPED_TRACE(columns);
+        Child child = start(columns);
+        ASSERT_TRUE(child.wait_for(shows(prompt), patience)) << child.out();
+        child.type("q\n");
+        Result r = child.finish();
+        EXPECT_EQ(r.status, 0) << testing::PrintToString(r);
+        std::istringstream lines(plain(r.out));
+        std::string line;
+        while (std::getline(lines, line) && line.find(prompt) == std::string::npos)
+            EXPECT_LE(line.size(), columns) << line;
+        const std::string even_series =
+            "sums the first ten terms of 1 + x^2/2! + x^4/4! + ... for a whole number x";
+        if (columns == 100) {
+            EXPECT_NE(plain(r.out).find(even_series), std::string::npos)
+                << testing::PrintToString(r);
+            EXPECT_NE(plain(r.out).find("The console course: 20 small programs of a course of "
+                                        "elementary exercises.\n"),
+                      std::string::npos)
+                << testing::PrintToString(r);
+        } else {
+            EXPECT_EQ(plain(r.out).find(even_series), std::string::npos)
+                << testing::PrintToString(r);
+            EXPECT_NE(plain(r.out).find(" 20  number-triangle"), std::string::npos)
+                << testing::PrintToString(r);
+        }
+    }
+}
+
+} // namespace
