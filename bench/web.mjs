@@ -14,6 +14,7 @@
 //     back) and 8 MB of 1 KiB lines, each followed by "4" to end it: the time until the program
 //     has read all of it and ended, until the screen has shown all of it, and the worst lag of
 //     a 10 ms page timer meanwhile (target: 100 ms);
+//   - ode-solver "0 1 0.0001 1000" on the page, from Enter to its exit status (best of 3);
 //   - ode-solver "0 1 0.0001 1000" (ten million steps) under node against the native build with
 //     the software extended type (PROGRAM, build/soft/bin/ode-solver by default, brought up to
 //     date with the soft preset).
@@ -240,6 +241,24 @@ async function firstPrompts(browser, server) {
       '(target: 100 ms)');
     console.log('');
     results.firstPrompt = { pageLoadMs: loaded, first, again };
+
+    // ode-solver's ten million steps, typed into the page: the time from Enter to the exit
+    // status shown.
+    const onPage = [];
+    for (let k = 0; k < Math.min(runs, 3); k++) {
+      const want = rendered(dialogueOf(arg.build, 'ode-solver').steps[0].output).join('\n');
+      await new Promise((r) => setTimeout(r, 300));
+      await page.evaluate(chooseAndWait, 'ode-solver', want);
+      await page.keyboard.type('0 1 0.0001 1000');
+      const t0 = Date.now();
+      await page.keyboard.press('Enter');
+      await page.waitForFunction(() => document.getElementById('status').textContent === 'exit status 0',
+        { polling: 20, timeout: 120000 });
+      onPage.push((Date.now() - t0) / 1000);
+    }
+    console.log(`ode-solver "0 1 0.0001 1000" on the page, best of ${onPage.length}: ${Math.min(...onPage).toFixed(2)} s`);
+    console.log('');
+    results.odeSolverOnPage = { seconds: onPage };
     await page.close();
   }
 }

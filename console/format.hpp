@@ -86,25 +86,41 @@ consteval void check_read_format(const char* f, const Kind* kinds, std::size_t c
     if (used != count) format_does_not_match_its_arguments();
 }
 
+// Where a read or a print was written: the line of its call, taken by the compiler as the
+// default argument of the format's constructor. The web page shows the line a program waits at
+// and the print that wrote each line of its output, and there the format keeps it; elsewhere
+// the format is the pointer to its text alone, the same type as it would be without it.
 template <class... Args>
 struct PrintFormat {
     const char* text;
+#if CONSOLE_CALL_SITES
+    int line;
+#endif
     template <std::size_t L>
-    consteval PrintFormat(const char (&s)[L]) : text(s)
+    consteval PrintFormat(const char (&s)[L], [[maybe_unused]] int at = __builtin_LINE()) : text(s)
     {
         constexpr Kind kinds[sizeof...(Args) + 1] = {kind_of<Args>::value..., Kind::integer};
         check_print_format(s, kinds, sizeof...(Args));
+#if CONSOLE_CALL_SITES
+        line = at;
+#endif
     }
 };
 
 template <class... Args>
 struct ReadFormat {
     const char* text;
+#if CONSOLE_CALL_SITES
+    int line;
+#endif
     template <std::size_t L>
-    consteval ReadFormat(const char (&s)[L]) : text(s)
+    consteval ReadFormat(const char (&s)[L], [[maybe_unused]] int at = __builtin_LINE()) : text(s)
     {
         constexpr Kind kinds[sizeof...(Args) + 1] = {kind_of<Args>::value..., Kind::integer};
         check_read_format(s, kinds, sizeof...(Args));
+#if CONSOLE_CALL_SITES
+        line = at;
+#endif
     }
 };
 

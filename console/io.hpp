@@ -81,6 +81,13 @@ void vprint(const char* format, const PrintArg* args);
 Scan vscan(const char* format, const ReadArg* args);
 [[noreturn]] void fail_scan(Scan s);
 
+#if CONSOLE_CALL_SITES
+// Where the platform keeps call sites (the web page, platform/web.cpp), each print and read
+// tells it the line it was written at; elsewhere nothing is told and nothing is passed.
+void note_print(int line); // the print about to put its text in the output
+void note_read(int line);  // the read about to run, which may wait for the user
+#endif
+
 } // namespace detail
 
 // print("\nThe Sum is %f + i%f\n", r, i): formatted output to the standard output.
@@ -88,6 +95,9 @@ template <class... Args>
 void print(detail::PrintFormat<std::type_identity_t<Args>...> format, const Args&... args)
 {
     const detail::PrintArg list[sizeof...(Args) + 1] = {detail::print_arg(args)...};
+#if CONSOLE_CALL_SITES
+    detail::note_print(format.line);
+#endif
     detail::vprint(format.text, list);
 }
 
@@ -97,6 +107,9 @@ template <class... Args>
 Scan scan(detail::ReadFormat<std::type_identity_t<Args>...> format, Args&... args)
 {
     const detail::ReadArg list[sizeof...(Args) + 1] = {detail::read_arg(args)...};
+#if CONSOLE_CALL_SITES
+    detail::note_read(format.line);
+#endif
     return detail::vscan(format.text, list);
 }
 
@@ -110,11 +123,16 @@ void read(detail::ReadFormat<std::type_identity_t<Args>...> format, Args&... arg
     if (!s) detail::fail_scan(s);
 }
 
-// Reads one word and stores its first Character; the rest of the word is read and dropped.
+// scan_initial(c) reads one word and stores its first Character; the rest of the word is read
+// and dropped. discard_line() drops the rest of the current input line, its newline included.
+// Where call sites are kept, each takes its caller's line too.
+#if CONSOLE_CALL_SITES
+Scan scan_initial(char& c, int line = __builtin_LINE());
+void discard_line(int line = __builtin_LINE());
+#else
 Scan scan_initial(char& c);
-
-// Drops the rest of the current input line, its newline included.
 void discard_line();
+#endif
 
 // Ends the program with its own error, as fail(message) does, for a read that stored nothing:
 // "unexpected end of input" or "not a number: TEXT".

@@ -211,8 +211,14 @@ Scan vscan(const char* f, const ReadArg* args)
 
 namespace console {
 
+#if CONSOLE_CALL_SITES
+Scan scan_initial(char& c, int line)
+{
+    detail::note_read(line);
+#else
 Scan scan_initial(char& c)
 {
+#endif
     detail::begin_read();
     detail::skip_space();
     int first = detail::peek();
@@ -222,8 +228,14 @@ Scan scan_initial(char& c)
     return {Scan::complete, 1};
 }
 
+#if CONSOLE_CALL_SITES
+void discard_line(int line)
+{
+    detail::note_read(line);
+#else
 void discard_line()
 {
+#endif
     detail::begin_read();
     for (int c; (c = detail::peek()) >= 0;) {
         detail::advance();

@@ -8,15 +8,41 @@
 #include <cerrno>
 #include <cstring>
 
+#include "io.hpp"
+#include "streams.hpp"
+
 extern "C" {
 // A failure comes back as the name of its error code ("EBADF"), written into error_name, which
 // holds error_name_size bytes. The read waits for input as long as needed: the program is
-// suspended while the page waits for a line.
-long console_web_read(int fd, char* buf, std::size_t n, char* error_name);
+// suspended while the page waits for a line; line is that of the read in the program's source
+// that waits.
+long console_web_read(int fd, char* buf, std::size_t n, char* error_name, int line);
 int console_web_write(int fd, const char* p, std::size_t n, char* error_name);
+// The print at line is about to put its text in the output, behind the buffered bytes that the
+// output still holds.
+void console_web_print_site(std::size_t buffered, int line);
 int console_web_input_waiting(int fd);
 [[noreturn]] void console_web_exit(int status);
 }
+
+namespace console::detail {
+
+namespace {
+int read_line = 0;  // the line of the read being run, 0 before the first
+int print_line = 0; // the line of the last print, 0 before the first
+} // namespace
+
+// A run of prints from one statement, a loop's, is one site: told once, when it begins.
+void note_print(int line)
+{
+    if (line == print_line) return;
+    print_line = line;
+    console_web_print_site(out.len, line);
+}
+
+void note_read(int line) { read_line = line; }
+
+} // namespace console::detail
 
 namespace console::platform {
 
@@ -61,7 +87,7 @@ int code_of(const char* name)
 long read(int fd, char* buf, std::size_t n, int& error)
 {
     char name[error_name_size] = "";
-    long r = console_web_read(fd, buf, n, name);
+    long r = console_web_read(fd, buf, n, name, detail::read_line);
     if (r < 0) error = code_of(name);
     return r;
 }

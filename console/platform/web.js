@@ -2,10 +2,16 @@
 // (emscripten's --js-library). Whoever runs the program, the page's worker or the node
 // launcher, passes an object consoleHost among the module's settings:
 //
-//   read(fd, n, done)    calls done(bytes) with at most n bytes (an empty array at the end of
+//   read(fd, n, done, line)
+//                        calls done(bytes) with at most n bytes (an empty array at the end of
 //                        the input) or done(code) with an error's name such as "EBADF"; at once
-//                        when it can, later when the program must wait for the user
-//   write(fd, bytes)     writes all of a copy of the bytes; returns null, or an error's name
+//                        when it can, later when the program must wait for the user; line is
+//                        that of the read in the program's main.cpp that asks
+//   write(fd, bytes, sites)
+//                        writes all of a copy of the bytes; returns null, or an error's name;
+//                        for the standard output, sites says which print wrote them: an
+//                        Int32Array of pairs offset, line, each print's first byte in bytes
+//                        and the line of the print in main.cpp, the first at offset 0
 //   inputWaiting(fd)     true when a read would not wait
 //   exit(status)         the program has ended with this status
 //
@@ -54,8 +60,8 @@ mergeInto(LibraryManager.library, {
 
   // Every program writes: whichever of these it links, start() comes with it.
   console_web_read__deps: ['$consoleWebErrorName', '$consoleWebStart'],
-  console_web_read__sig: 'iiiii',
-  console_web_read: function(fd, buf, n, error) {
+  console_web_read__sig: 'iiiiii',
+  console_web_read: function(fd, buf, n, error, line) {
     // While the program sleeps its stack is unwound; the call is made again on waking up and
     // then returns what done was given, without asking the host a second time.
     return Asyncify.handleSleep(function(wakeUp) {
@@ -67,15 +73,45 @@ mergeInto(LibraryManager.library, {
           HEAPU8.set(result, buf);
           wakeUp(result.length);
         }
-      });
+      }, line);
     });
   },
 
-  console_web_write__deps: ['$consoleWebErrorName', '$consoleWebStart'],
+  // The prints of the standard output, [position, line], from the one that wrote the next byte
+  // to be written: position counts the bytes of the whole run's standard output.
+  $consoleWebSites: {written: 0, marks: []},
+  console_web_print_site__deps: ['$consoleWebSites'],
+  console_web_print_site__sig: 'vii',
+  console_web_print_site: function(buffered, line) {
+    var sites = consoleWebSites;
+    var at = sites.written + buffered;
+    var marks = sites.marks;
+    // A print that wrote nothing gives way to the next.
+    if (marks.length && marks[marks.length - 1][0] === at) marks.pop();
+    marks.push([at, line]);
+  },
+
+  console_web_write__deps: ['$consoleWebErrorName', '$consoleWebStart', '$consoleWebSites'],
   console_web_write__sig: 'iiiii',
   console_web_write: function(fd, p, n, error) {
+    var sites;
+    if (fd === 1) {
+      // The prints that wrote these bytes; the last of them may go on in the next write.
+      var from = consoleWebSites.written, to = from + n, marks = consoleWebSites.marks;
+      var k = 0;
+      while (k + 1 < marks.length && marks[k + 1][0] <= from) k++;
+      marks.splice(0, k);
+      for (k = 0; k < marks.length && marks[k][0] < to; k++);
+      sites = new Int32Array(2 * k);
+      for (var j = 0; j < k; j++) {
+        sites[2 * j] = Math.max(marks[j][0] - from, 0);
+        sites[2 * j + 1] = marks[j][1];
+      }
+      marks.splice(0, k - 1);
+      consoleWebSites.written = to;
+    }
     // A copy: the host may keep the bytes after the program has written over its buffer.
-    var failure = Module['consoleHost'].write(fd, HEAPU8.slice(p, p + n));
+    var failure = Module['consoleHost'].write(fd, HEAPU8.slice(p, p + n), sites);
     if (failure) {
       consoleWebErrorName(failure, error);
       return 0;

@@ -7,6 +7,9 @@
 //   screen-reader.js   the terminal's text read out, kept short under a flood of output
 //   workers.js         the spare worker that a run takes
 //   plot.js            simpson-area's table drawn
+//   views.js           the program's source, the lines it reads and prints at, and its data
+//   replay.js          links that type a dialogue, and the link to the lines typed so far
+//   embed.js           one program alone in a frame (embed.html)
 import { Terminal } from './xterm/xterm.mjs';
 import { fitColumns } from './fit.js';
 import { listenForInsertedText, onScreenKeys, takePastes } from './keys.js';
@@ -17,6 +20,7 @@ import { linkTo, parseLink, Replay, Typed } from './replay.js';
 import { Screen } from './screen.js';
 import { keepLiveRegionShort } from './screen-reader.js';
 import { Workers } from './workers.js';
+import { Views } from './views.js';
 
 const $ = (id) => document.getElementById(id);
 // The build's name, by which the programs are asked for (see sw.js).
@@ -39,7 +43,9 @@ term.open($('terminal'));
 const screen = new Screen(term, { scrollback: SCROLLBACK });
 keepLiveRegionShort(term);
 fitColumns(term, $('terminal'), 15);
-// In a frame (embed.html): the terminal as tall as the frame, and one button for the manual.
+const views = new Views(term);
+// In a frame (embed.html): the terminal as tall as the frame, and one button that shows the
+// source, the data and the manual in its place.
 if (embedded) fitRows(term, $('terminal'));
 const view = embedded ? viewToggle($('view'), term, $('terminal'), $('panel')) : null;
 
@@ -82,6 +88,7 @@ function stop(why) {
 function finish(text, kind) {
   run.ended = true;
   run.worker.terminate();
+  views.end();
   run.discipline.close();
   // A character cut off at the end of the output shows as the replacement character.
   for (const fd of [1, 2]) show(run.decoders[fd].decode(), fd);
@@ -115,7 +122,10 @@ function start(name) {
   };
   run = current;
   current.discipline = new LineDiscipline({
-    echo: (text) => screen.write(text),
+    echo: (text) => {
+      views.echo(text);
+      screen.write(text);
+    },
     column: () => screen.column,
     send: (chunks) => {
       for (const chunk of chunks) {
@@ -136,8 +146,13 @@ function start(name) {
   worker.onmessage = (event) => {
     if (run !== current || current.ended) return; // a message of a run already over
     const m = event.data;
-    if (m.wait) current.replay?.waiting();
-    else if (m.bytes) show(current.decoders[m.fd].decode(m.bytes, { stream: true }), m.fd);
+    views.message(m);
+    // A link's next line is typed when the program waits with nothing left to read.
+    if ('wait' in m) current.replay?.waiting();
+    if (m.bytes) {
+      views.output(m.bytes, m.fd, m.sites);
+      show(current.decoders[m.fd].decode(m.bytes, { stream: true }), m.fd);
+    }
     else if ('exit' in m) finish(`exit status ${m.exit}`, m.exit === 0 ? 'ok' : 'failed');
     else if (m.abort && m.started) finish(`ended by an internal error (${m.abort})`, 'failed');
     else if (m.abort) finish(`could not start the program (${m.abort})`, 'failed');
@@ -188,10 +203,10 @@ const narrow = window.matchMedia('(max-width: 60rem)');
 function choose(name) {
   $('welcome').hidden = true;
   note('');
-  $('manual').hidden = false;
   $('title').textContent = name;
   document.title = `${name} · Console course`;
   mark(name);
+  views.start(name);
   start(name);
   showManual(name);
   if (view) {
@@ -220,7 +235,7 @@ function none(unknown) {
   $('link').disabled = true;
   note('');
   $('plot').hidden = true;
-  $('manual').hidden = true;
+  views.none();
   $('manual').replaceChildren();
   $('welcome').hidden = false;
   mark(null);

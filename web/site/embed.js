@@ -1,6 +1,7 @@
 // The page of one program alone (embed.html), in a frame of another page: the terminal fills
-// the frame, as many rows as its height holds, and one button shows the program's manual (and
-// simpson-area's plot) in its place and back. Nothing here moves the page around it: no
+// the frame, as many rows as its height holds, and one button shows in its place the program's
+// source with the line it waits at, its data, its manual (a tab beside the source) and
+// simpson-area's plot, and back. Nothing here moves the page around it: no
 // scrolling into view, no taking the focus until the reader comes to the frame.
 export const embedded = document.documentElement.classList.contains('embed');
 
@@ -29,7 +30,7 @@ export function viewToggle(button, term, terminal, panel) {
     const onPanel = which === 'panel';
     terminal.hidden = onPanel;
     panel.hidden = !onPanel;
-    button.textContent = onPanel ? 'Terminal' : 'Manual';
+    button.textContent = onPanel ? 'Terminal' : 'Source';
     button.setAttribute('aria-pressed', String(onPanel));
     if (!onPanel) term.focus();
   };
@@ -40,7 +41,7 @@ export function viewToggle(button, term, terminal, panel) {
       button.disabled = false;
       terminal.hidden = false;
       panel.hidden = true;
-      button.textContent = 'Manual';
+      button.textContent = 'Source';
       button.setAttribute('aria-pressed', 'false');
       const course = document.getElementById('course');
       if (course) course.href = `index.html#${encodeURIComponent(name)}`;

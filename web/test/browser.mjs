@@ -889,6 +889,258 @@ describe('a phone, and the keyboard alone', () => {
   });
 });
 
+// How the program works, beside its terminal: the source line it waits at, the print of a chosen
+// line of output, and the data as its memory holds it.
+describe('the source, the wait and the data', () => {
+  // The programs' sources, in the tree that holds this test.
+  const tree = path.resolve(path.dirname(new URL(import.meta.url).pathname), '..', '..');
+  const mainOf = (name) => fs.readFileSync(path.join(tree, 'programs', name, 'main.cpp'), 'utf8');
+  const sourceOf = (name) => mainOf(name).split('\n');
+
+  // What the page shows of the program's working: the source line marked as waiting (its
+  // number and text), and what the panel's drawings and table hold.
+  function seen(page) {
+    return page.evaluate(() => {
+      const li = document.querySelector('#source-code li.waiting');
+      const cells = (array) => [...document.querySelectorAll(`#data figure[data-array="${array}"] .cell, #data figure[data-array="${array}"] .slot`)];
+      const table = Object.fromEntries([...document.querySelectorAll('#data tr[data-name]')]
+        .map((tr) => [tr.dataset.name, tr.querySelector('.value').textContent]));
+      return {
+        waits: Number(document.getElementById('source-code').dataset.waits),
+        line: li ? Number(li.dataset.line) : null,
+        waiting: li ? li.textContent.trim() : null,
+        table,
+        live: Object.fromEntries(['stack', 'cq'].map((a) => [a, cells(a).filter((c) => c.classList.contains('live'))
+          .map((c) => c.querySelector('.value').textContent)])),
+        at: Object.fromEntries(['in', 'post'].map((a) => [a, cells(a).findIndex((c) => c.classList.contains('at'))])),
+        text: Object.fromEntries(['in', 'post', 'stack'].map((a) => [a, cells(a).map((c) => c.querySelector('.value').textContent).join(' ')])),
+      };
+    });
+  }
+
+  // Each row: what is typed, then the fragment of the statement marked as the one the program
+  // waits at (null: it has ended, and nothing is marked) and the panel's values that must hold.
+  const dialogues = {
+    'rpn-eval': {
+      first: 'read("%s", p)',
+      steps: [
+        ['ab+', 'scan("%d", a)', { table: { top: '-1' }, live: { stack: [] } }],
+        ['2', 'scan("%d", a)', { table: { top: '0' }, live: { stack: ['2'] } }],
+        ['3', null, { table: { top: '0' }, live: { stack: ['5'] } }],
+      ],
+      end: '\n\nThe Final Answer is 5\n\n',
+    },
+    'ring-queue': {
+      // The choice is read in choice(), the element in insert(): the lines of those reads.
+      first: 'scan("%d", ch)',
+      steps: [
+        ...'abcdefghi'.split('').flatMap((e, k) => [
+          ['1', 'scan_initial(e)', { table: { f: '0', r: String(k) } }],
+          [e, 'scan("%d", ch)', { table: { f: '0', r: String(k + 1) }, live: { cq: 'abcdefghi'.slice(0, k + 1).split('') } }],
+        ]),
+        ['1', 'scan("%d", ch)', { table: { f: '0', r: '9' }, live: { cq: 'abcdefghi'.split('') } }],
+        ['2', 'scan("%d", ch)', { table: { f: '1', r: '9' }, live: { cq: 'bcdefghi'.split('') } }],
+        ['2', 'scan("%d", ch)', { table: { f: '2', r: '9' }, live: { cq: 'cdefghi'.split('') } }],
+        ['1', 'scan_initial(e)', { table: { f: '2', r: '9' } }],
+        ['j', 'scan("%d", ch)', { table: { f: '2', r: '0' }, live: { cq: 'cdefghij'.split('') } }],
+        ['1', 'scan_initial(e)', { table: { f: '2', r: '0' } }],
+        ['k', 'scan("%d", ch)', { table: { f: '2', r: '1' }, live: { cq: ['k', ...'cdefghij'] } }],
+        ['1', 'scan("%d", ch)', { table: { f: '2', r: '1' }, live: { cq: ['k', ...'cdefghij'] } }],
+        // Round the ring: the live slots in the order of their indexes, k in slot 0.
+        ...[['3', 'kdefghij'], ['4', 'kefghij'], ['5', 'kfghij'], ['6', 'kghij'], ['7', 'khij'],
+          ['8', 'kij'], ['9', 'kj'], ['0', 'k'], ['1', '']].map(([f, queue]) =>
+          ['2', 'scan("%d", ch)', { table: { f, r: '1' }, live: { cq: queue.split('') } }]),
+        ['2', 'scan("%d", ch)', { table: { f: '1', r: '1' }, live: { cq: [] } }],
+        ['4', null, { table: { f: '1', r: '1' } }],
+      ],
+      end: '\n\nBYE BYE\n\n\n\n',
+    },
+    'expr-convert': {
+      first: 'scan("%s", in)',
+      steps: [
+        ['a+b*c', null, {
+          table: { top: '-1', i: '6', j: '6' },
+          at: { in: 6, post: 6 },
+          text: { in: 'a + b * c ) \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0',
+            post: 'a b c * + \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0',
+            stack: '\\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 \\0 * + (' },
+          live: { stack: [] },
+        }],
+      ],
+      end: 'The Postfix exopression is abc*+\n',
+    },
+  };
+
+  function holds(have, want, where) {
+    for (const [k, v] of Object.entries(want)) {
+      if (v && typeof v === 'object' && !Array.isArray(v)) holds(have[k], v, `${where}.${k}`);
+      else assert.deepEqual(have[k], v, `${where}.${k}`);
+    }
+  }
+
+  // Types the dialogue into the page, checking each step; throws at the first that fails.
+  async function follow(page, name, d) {
+    const source = sourceOf(name);
+    // The k-th wait of the run, at the fragment's line; or the end, with no line marked.
+    const check = async (k, fragment, want, where) => {
+      const { s } = await until(`${where}: the line it waits at`, async () => {
+        const s = await seen(page);
+        const ok = fragment === null ? s.line === null && s.waits === k - 1 && await statusOf(page) !== 'running'
+          : s.waits === k && s.waiting?.includes(fragment);
+        return { ok, s, why: `wait ${s.waits} is at ${s.line}: ${s.waiting}` };
+      });
+      if (s.line !== null) assert.equal(s.waiting, source[s.line - 1].trim(), `${where}: the line's text is the source's`);
+      if (want) {
+        await until(`${where}: the data`, async () => {
+          try {
+            holds(await seen(page), want, where);
+            return { ok: true };
+          } catch (e) {
+            return { ok: false, why: e.message };
+          }
+        }, 2000);
+      }
+    };
+    await check(1, d.first, null, 'before the first line');
+    for (const [k, [typed, fragment, want]] of d.steps.entries()) {
+      await page.keyboard.type(`${typed}\n`, { delay: 1 });
+      await check(k + 2, fragment, want, `step ${k + 1}, after "${typed}"`);
+    }
+    await waitForStatus(page, 'exit status 0');
+    const rows = await screen(page);
+    assert.ok(rendered(`${rows.join('\n')}\n`).join('\n').endsWith(rendered(d.end).join('\n')), 'its last words');
+  }
+
+  for (const [name, d] of Object.entries(dialogues)) {
+    test(`${name}: at every step, the line it waits at and its data`, async () => {
+      const page = await open(`#${name}`);
+      await follow(page, name, d);
+      await close(page);
+    });
+  }
+
+  // Planted faults, put between the worker and the page: the same dialogues must then fail. An
+  // array read one slot off (each element taken from the next one's place); the wait's line
+  // taken from the frame that called the read's function (ring-queue's choice(), called by
+  // main). The control row plants nothing and passes, through the same wrapper.
+  const line = (name, text) => sourceOf(name).findIndex((l) => l.includes(text)) + 1;
+  const planted = [
+    ['ring-queue', 'none (the control)', null],
+    ['rpn-eval', 'its stack read one slot off', { shift: true, fails: /the data/ }],
+    ['expr-convert', 'its texts and stack read one slot off', { shift: true, fails: /the data/ }],
+    ['ring-queue', 'its ring read one slot off', { shift: true, fails: /the data/ }],
+    ['ring-queue', 'the wait at the line that called choice()', {
+      lines: [[line('ring-queue', 'Scan s = scan("%d", ch);'), line('ring-queue', 'ch = choice();')]],
+      fails: /the line it waits at/,
+    }],
+  ];
+  for (const [name, what, fault] of planted) {
+    test(`a planted fault ${fault ? 'fails' : 'keeps'} the ${name} dialogue: ${what}`, async () => {
+      const page = await browser.newPage();
+      await page.setViewport({ width: 1280, height: 1000 });
+      await page.evaluateOnNewDocument((planted) => {
+        const fault = planted ?? {};
+        const lines = new Map(fault.lines ?? []);
+        const plant = (m) => {
+          if (m.values && fault.shift) {
+            for (const [k, v] of Object.entries(m.values)) if (Array.isArray(v)) m.values[k] = [...v.slice(1), 0];
+          }
+          if ('wait' in m && lines.has(m.wait)) m.wait = lines.get(m.wait);
+          return m;
+        };
+        const Real = window.Worker;
+        window.Worker = class extends Real {
+          set onmessage(f) {
+            super.onmessage = (event) => f({ data: plant(event.data) });
+            window.plantedWorkers = (window.plantedWorkers ?? 0) + 1;
+          }
+        };
+      }, fault && { shift: fault.shift, lines: fault.lines });
+      await page.goto(`${origin}/index.html#${name}`);
+      if (fault) await assert.rejects(follow(page, name, dialogues[name]), fault.fails);
+      else await follow(page, name, dialogues[name]);
+      assert.ok(await page.evaluate(() => window.plantedWorkers > 0), 'the run went through the wrapper');
+      await page.close();
+    });
+  }
+
+  // Every program: its first wait is at one of its reads (number-triangle reads nothing), and
+  // the first line of its output with text, chosen on the screen, marks a print statement.
+  const reads = /\b(read|scan|scan_initial)\(/;
+  for (const name of programs) {
+    test(`${name}: the first wait is at a read, and the first line of output is a print's`, async () => {
+      const page = await open(`#${name}`);
+      const source = sourceOf(name);
+      const dialogue = dialogueOf(arg.source, name);
+      if (dialogue.steps.length) {
+        await waitForScreen(page, dialogue.steps[0].output, 'the first prompt');
+        const { s } = await until('the line it waits at', async () => {
+          const s = await seen(page);
+          return { ok: s.line !== null, s, why: 'no line is marked' };
+        });
+        assert.match(s.waiting, reads);
+        assert.equal(s.waiting, source[s.line - 1].trim());
+      } else {
+        // A program that reads nothing waits nowhere.
+        await waitForScreen(page, dialogue.rest, 'its output');
+        await waitForStatus(page, 'exit status 0');
+        assert.equal((await seen(page)).line, null);
+      }
+      // The first row with text on it, clicked.
+      const rows = await screen(page);
+      const row = rows.findIndex((r) => r.trim() !== '');
+      const box = await page.$eval('.xterm-screen', (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.height]; });
+      await page.mouse.click(box[0] + 20, box[1] + (row + 0.5) * (box[2] / 26));
+      const chosen = await until('the print of the chosen line', async () => {
+        const c = await page.$$eval('#source-code li.chosen', (lis) => lis.map((li) => [Number(li.dataset.line), li.textContent.trim()]));
+        return { ok: c.length > 0, c, why: 'no line is marked' };
+      });
+      for (const [line, text] of chosen.c) {
+        assert.match(text, /\bprint\(/);
+        assert.equal(text, source[line - 1].trim());
+      }
+      const status = await page.$eval('#view-status', (e) => e.textContent);
+      assert.match(status, /^Printed by line \d+/);
+      await close(page);
+    });
+  }
+
+  test('the source is main.cpp as it stands, its line numbers those of the file', async () => {
+    const page = await open('#ode-solver');
+    await until('the source', async () => ({ ok: (await page.$$('#source-code li')).length > 0, why: 'not shown' }));
+    const lines = await page.$$eval('#source-code li', (lis) => lis.map((li) => [Number(li.dataset.line), li.textContent]));
+    const source = mainOf('ode-solver');
+    assert.equal(lines.map(([, t]) => t).join('\n') + '\n', source);
+    assert.deepEqual(lines.map(([n]) => n), lines.map((_, k) => k + 1));
+    assert.ok(await page.$('#source-code .hljs-keyword'), 'highlighted');
+    assert.equal(await page.$eval('#data', (e) => e.hidden), true, 'no variables at file scope, no panel');
+    // From the keyboard: Alt+Up in the terminal goes up the lines of output, past the empty one
+    // where the cursor is, to the prompt's, and types nothing.
+    await waitForScreen(page, '\nEnter the values of x,y,h,xn\n', 'the prompt');
+    for (const k of [1, 2]) {
+      await page.keyboard.down('Alt');
+      await page.keyboard.press('ArrowUp');
+      await page.keyboard.up('Alt');
+      if (k === 1) {
+        await new Promise((r) => setTimeout(r, 100));
+        assert.deepEqual(await page.$$eval('#source-code li.chosen', (lis) => lis.length), 0, 'the empty line is no print\'s');
+      }
+    }
+    await until('the prompt\'s print', async () => {
+      const chosen = await page.$$eval('#source-code li.chosen', (lis) => lis.map((li) => li.textContent.trim()));
+      return { ok: chosen.length === 1 && chosen[0] === 'print("\\nEnter the values of x,y,h,xn\\n");', why: `chosen: ${chosen}` };
+    });
+    await page.keyboard.type('0 1 0.1 1\n');
+    await waitForStatus(page, 'exit status 0');
+    await waitForScreen(page, '\nEnter the values of x,y,h,xn\n0 1 0.1 1\n\nX=1.000000\tY=1.783914\n', 'nothing typed by Alt+Up');
+    // The manual is one tab away.
+    await page.click('#tab-manual');
+    assert.equal(await page.$eval('#source', (e) => e.hidden), true);
+    assert.match(await page.$eval('#manual', (e) => e.textContent), /ODE-SOLVER\(1\)/);
+    await close(page);
+  });
+});
+
 // The text that types a dialogue's lines, as a link carries it.
 const linkInput = (steps) => encodeURIComponent(steps.map((s) => `${s.typed}\n`).join(''));
 const noteOf = (page) => page.$eval('#link-note', (e) => (e.hidden ? '' : e.textContent));
@@ -1061,7 +1313,7 @@ describe('links that type a dialogue', () => {
 });
 
 describe('a program embedded in another page', () => {
-  test('embed.html#NAME in a frame: one program and no list, sized to the frame, its link typed, one toggle for the manual', async () => {
+  test('embed.html#NAME in a frame: one program and no list, sized to the frame, its link typed, one toggle for the source, data and manual', async () => {
     // A page of course notes, from another origin, with the one line of HTML that embeds.
     const notes = fs.mkdtempSync(path.join(os.tmpdir(), 'console-web-notes-'));
     const input = linkInput(dialogueOf(arg.source, 'ring-queue').steps.slice(0, 2));
@@ -1114,8 +1366,22 @@ describe('a program embedded in another page', () => {
       assert.equal(await page.evaluate(() => scrollY), 0);
       assert.equal(await page.evaluate(() => document.activeElement.tagName), 'BODY');
 
-      // One toggle: the manual in the terminal's place, and back.
+      // One toggle: the source with the read it waits at, the ring and the manual (a tab
+      // away) in the terminal's place, and back.
       await frame.click('#view');
+      await until('the source and the data shown', async () => {
+        const seen = await frame.evaluate(() => ({
+          terminal: document.getElementById('terminal').checkVisibility(),
+          source: document.getElementById('source-code').checkVisibility(),
+          waiting: document.querySelector('#source-code li.waiting')?.textContent ?? '',
+          ring: document.querySelector('#data .ring')?.checkVisibility() ?? false,
+        }));
+        return {
+          ok: !seen.terminal && seen.source && seen.waiting.includes('scan(') && seen.ring,
+          why: JSON.stringify(seen),
+        };
+      });
+      await frame.click('#tab-manual');
       await until('the manual shown', async () => ({
         ok: await frame.evaluate(() => document.getElementById('manual').checkVisibility() &&
           document.getElementById('manual').textContent.includes('RING-QUEUE(1)') &&

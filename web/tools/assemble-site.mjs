@@ -1,13 +1,14 @@
 // Assembles the site: node assemble-site.mjs --manifest PROGRAMS_JSON --programs BIN
-// --manual DIR --modules NODE_MODULES --out SITE
+// --manual DIR --sources DIR --data DIR --modules NODE_MODULES --out SITE
 //
 // SITE is made anew: the page's own files from web/site, the terminal widget from the npm
-// packages, each program's NAME.js and NAME.wasm from BIN and its manual fragment NAME.html
-// from DIR, and index.html (and embed.html, which does not show it) with the programs listed in
-// their groups, each with its summary, so that the list is on the page before any script runs.
-// The programs, their groups and summaries are those of the build's manifest
-// (cmake/programs.cmake writes it). Last, the build's name and the list of files to keep
-// offline are written into the site.
+// packages, each program's NAME.js and NAME.wasm from BIN, its manual fragment NAME.html from
+// --manual, its highlighted source NAME.html from --sources and the layout of its variables
+// NAME.json from --data (as programs/NAME.data.json), and index.html (and embed.html, which does
+// not show it) with the programs listed in their groups, each with its summary, so that the list
+// is on the page before any script runs. The programs, their groups and summaries are those of
+// the build's manifest (cmake/programs.cmake writes it). Last, the build's name and the list of
+// files to keep offline are written into the site.
 import fs from 'node:fs';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
@@ -16,9 +17,9 @@ import { stampSite } from './offline.mjs';
 
 const { values: arg } = parseArgs({
   options: Object.fromEntries(
-    ['manifest', 'programs', 'manual', 'modules', 'out'].map((k) => [k, { type: 'string' }])),
+    ['manifest', 'programs', 'manual', 'sources', 'data', 'modules', 'out'].map((k) => [k, { type: 'string' }])),
 });
-for (const k of ['manifest', 'programs', 'manual', 'modules', 'out']) {
+for (const k of ['manifest', 'programs', 'manual', 'sources', 'data', 'modules', 'out']) {
   if (!arg[k]) throw new Error(`assemble-site: --${k} is missing`);
 }
 
@@ -48,7 +49,7 @@ const list = groups.map((g) => [
 
 const out = arg.out;
 fs.rmSync(out, { recursive: true, force: true });
-for (const dir of ['', 'programs', 'manual', 'xterm']) fs.mkdirSync(path.join(out, dir), { recursive: true });
+for (const dir of ['', 'programs', 'manual', 'source', 'xterm']) fs.mkdirSync(path.join(out, dir), { recursive: true });
 
 const pageDir = path.join(path.dirname(new URL(import.meta.url).pathname), '..', 'site');
 for (const file of fs.readdirSync(pageDir)) {
@@ -75,6 +76,8 @@ for (const { name } of groups.flatMap((g) => g.programs)) {
     fs.copyFileSync(path.join(arg.programs, name + ext), path.join(out, 'programs', name + ext));
   }
   fs.copyFileSync(path.join(arg.manual, name + '.html'), path.join(out, 'manual', name + '.html'));
+  fs.copyFileSync(path.join(arg.sources, name + '.html'), path.join(out, 'source', name + '.html'));
+  fs.copyFileSync(path.join(arg.data, name + '.json'), path.join(out, 'programs', name + '.data.json'));
 }
 
 stampSite(out);

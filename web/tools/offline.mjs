@@ -31,11 +31,12 @@ export function siteHash(root) {
   return hash.digest('hex').slice(0, 16);
 }
 
-// The files' names as the site asks for them: a program's by its build's name.
+// The files' names as the site asks for them: a program's module, script and layout of its
+// variables (which must be those of that very module) by its build's name.
 export function keptFiles(root, version) {
   return filesOf(root).filter((file) => file !== 'sw.js')
     .map((file) =>
-      (/^programs\/[a-z0-9-]+\.(js|wasm)$/.test(file) ? `${file}?v=${version}` : file));
+      (/^programs\/[a-z0-9-]+\.(js|wasm|data\.json)$/.test(file) ? `${file}?v=${version}` : file));
 }
 
 // Stamps the assembled site in root; returns {version, files}.
