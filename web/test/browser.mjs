@@ -1510,7 +1510,13 @@ describe('the site kept for use with no network', () => {
     const work = fs.mkdtempSync(path.join(os.tmpdir(), 'console-web-rebuild-'));
     const bin = path.join(work, 'bin');
     const out = path.join(work, 'site');
+    const data = path.join(work, 'data');
     fs.cpSync(path.join(arg.site, 'programs'), bin, { recursive: true });
+    // The layouts of the programs' variables, named as the build's step writes them.
+    fs.mkdirSync(data);
+    for (const file of fs.readdirSync(bin).filter((f) => f.endsWith('.data.json'))) {
+      fs.renameSync(path.join(bin, file), path.join(data, file.replace(/\.data\.json$/, '.json')));
+    }
     // The widget as the site holds it, laid out as its package is.
     const widget = path.join(work, 'modules', '@xterm', 'xterm');
     for (const [from, to] of [['xterm.mjs', 'lib/xterm.mjs'], ['xterm.css', 'css/xterm.css'], ['LICENSE', 'LICENSE']]) {
@@ -1520,7 +1526,8 @@ describe('the site kept for use with no network', () => {
     const assemble = () => execFileSync(process.execPath, [
       path.join(path.dirname(new URL(import.meta.url).pathname), '..', 'tools', 'assemble-site.mjs'),
       '--manifest', path.join(arg.source, 'programs.json'), '--programs', bin,
-      '--manual', path.join(arg.site, 'manual'), '--modules', path.join(work, 'modules'), '--out', out,
+      '--manual', path.join(arg.site, 'manual'), '--sources', path.join(arg.site, 'source'),
+      '--data', data, '--modules', path.join(work, 'modules'), '--out', out,
     ]);
     assemble();
     const server = await serve(out);
