@@ -1,5 +1,5 @@
 // The service worker that keeps the site for use with no network. It is installed on the first
-// visit and keeps a copy of every file of the site, all twenty programs among them, in a cache
+// visit and keeps a copy of every file of the site, every program among them, in a cache
 // named after the build (a hash of the site's files, written into this file by the build with the
 // list of files, see web/tools/offline.mjs).
 //
