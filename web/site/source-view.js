@@ -13,6 +13,18 @@ export class SourceView {
     this.loaded = Promise.resolve();
     this.marks = { waiting: null, printed: null, chosen: [] };
     this.cache = new Map();
+    // A panel hidden when the line was marked (behind the Manual tab, or the embed's toggle)
+    // could not scroll to it: it does when it is shown again.
+    let shown = false;
+    new ResizeObserver(() => {
+      const now = this.panel.clientHeight > 0;
+      if (now && !shown) {
+        const n = this.marks.waiting ?? this.marks.chosen[0] ?? null;
+        const li = n === null ? null : this.line(n);
+        if (li) this.reveal(li);
+      }
+      shown = now;
+    }).observe(this.panel);
   }
 
   load(name) {
