@@ -41,6 +41,8 @@ const { values: arg } = parseArgs({
     'pastes-only': { type: 'boolean', default: false },
   },
 });
+// A relative --build is taken from where the benchmark was started.
+arg.build = path.resolve(arg.build);
 const runs = Number(arg.runs);
 const site = path.join(arg.build, 'site');
 const programs = programsOf(arg.build);

@@ -31,7 +31,7 @@ s/^While a program runs, Ctrl-D at the start of a line ends the input it reads (
 .Sh FILES\
 .Bl -tag -width Ds\
 .It Pa console-course.exe , Pa NAME.exe\
-in the folder that the zip unpacks to: the menu and the twenty programs, which\
+in the folder that the zip unpacks to: the menu and the programs, which\
 .Nm\
 finds beside itself.\
 .It Pa manual\\e\

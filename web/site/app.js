@@ -8,18 +8,25 @@
 //   workers.js         the spare worker that a run takes
 //   plot.js            simpson-area's table drawn
 //   panes.js           which of the terminal, the source and the manual show
+//   views.js           the program's source, the lines it reads and prints at, and its data
+//   replay.js          links that type a dialogue, and the link to the lines typed so far
+//   embed.js           one program alone in a frame (embed.html)
 import { Terminal } from './xterm/xterm.mjs';
 import { fitColumns } from './fit.js';
 import { listenForInsertedText, onScreenKeys, takePastes } from './keys.js';
 import { LineDiscipline } from './line-discipline.js';
 import { Panes } from './panes.js';
+import { embedded, fitRows, viewToggle } from './embed.js';
 import { drawTable, tableOf } from './plot.js';
+import { linkTo, parseLink, Replay, Typed } from './replay.js';
 import { Screen } from './screen.js';
 import { keepLiveRegionShort } from './screen-reader.js';
 import { Workers } from './workers.js';
 import { Views } from './views.js';
 
 const $ = (id) => document.getElementById(id);
+// The build's name, by which the programs are asked for (see sw.js).
+const version = document.querySelector('meta[name="site-version"]')?.content || '';
 const names = new Set([...document.querySelectorAll('[data-program]')].map((a) => a.dataset.program));
 
 const SCROLLBACK = 5000;
@@ -39,6 +46,12 @@ const screen = new Screen(term, { scrollback: SCROLLBACK });
 keepLiveRegionShort(term);
 fitColumns(term, $('terminal'), 15);
 const views = new Views(term);
+// In a frame (embed.html): the terminal as tall as the frame, and one button that shows the
+// source, the data and the manual in its place.
+if (embedded) fitRows(term, $('terminal'));
+const view = embedded ? viewToggle($('view'), term, $('terminal'), $('panel')) : null;
+// The views: beside the terminal, or one at a time on a narrow screen; in a frame, behind
+// the one button.
 const panes = new Panes($('panes'), $('views'));
 
 const decoder = () => new TextDecoder('utf-8', { fatal: false });
@@ -110,7 +123,7 @@ function start(name) {
   const worker = workers.take();
   const current = {
     name, worker, out: '', ended: false, started: performance.now(),
-    decoders: { 1: decoder(), 2: decoder() },
+    decoders: { 1: decoder(), 2: decoder() }, typed: new Typed(), replay: null,
   };
   run = current;
   current.discipline = new LineDiscipline({
@@ -120,10 +133,16 @@ function start(name) {
     },
     column: () => screen.column,
     send: (chunks) => {
-      for (const chunk of chunks) transcript += typed.decode(chunk);
+      for (const chunk of chunks) {
+        transcript += typed.decode(chunk);
+        current.typed.sent(chunk);
+      }
       worker.postMessage({ input: chunks }, chunks.map((chunk) => chunk.buffer));
     },
-    end: () => worker.postMessage({ end: true }),
+    end: () => {
+      current.typed.ended();
+      worker.postMessage({ end: true });
+    },
     interrupt: () => {
       transcript += '^C';
       stop('stopped by Ctrl-C');
@@ -133,6 +152,8 @@ function start(name) {
     if (run !== current || current.ended) return; // a message of a run already over
     const m = event.data;
     views.message(m);
+    // A link's next line is typed when the program waits with nothing left to read.
+    if ('wait' in m) current.replay?.waiting();
     if (m.bytes) {
       views.output(m.bytes, m.fd, m.sites);
       show(current.decoders[m.fd].decode(m.bytes, { stream: true }), m.fd);
@@ -146,16 +167,19 @@ function start(name) {
     event.preventDefault();
     finish(`could not run: ${event.message || 'the program did not load'}`, 'failed');
   };
-  worker.postMessage({ start: name });
+  worker.postMessage({ start: name, version });
 
   setStatus('running', 'running');
   $('again').disabled = true;
-  term.focus();
+  $('link').disabled = false;
+  if (!embedded || document.hasFocus()) term.focus();
 }
 
 // Whatever reaches the terminal as typed text, by key, paste, inserted text or on-screen key.
+// While a link's lines are typed, the keyboard waits, but for Ctrl-C.
 function typedText(data) {
-  if (run && !run.ended) run.discipline.feed(data);
+  if (!run || run.ended) return;
+  if (!run.replay || run.replay.done || data === '\x03') run.discipline.feed(data);
 }
 term.onData(typedText);
 listenForInsertedText(term, typedText);
@@ -183,6 +207,7 @@ function mark(name) {
 const narrow = window.matchMedia('(max-width: 60rem)');
 function choose(name) {
   $('welcome').hidden = true;
+  note('');
   $('title').textContent = name;
   document.title = `${name} · Console course`;
   mark(name);
@@ -190,8 +215,18 @@ function choose(name) {
   views.start(name);
   start(name);
   showManual(name);
-  // On a narrow screen the list is above: the chosen program is brought up to the top.
-  $(narrow.matches ? 'session' : 'terminal').scrollIntoView({ block: narrow.matches ? 'start' : 'nearest' });
+  if (view) {
+    view.chosen(name);
+  } else {
+    // On a narrow screen the list is above: the chosen program is brought up to the top.
+    $(narrow.matches ? 'session' : 'terminal').scrollIntoView({ block: narrow.matches ? 'start' : 'nearest' });
+  }
+}
+
+// A word about a link's text to type, beside the terminal; '' for none.
+function note(text) {
+  $('link-note').textContent = text;
+  $('link-note').hidden = text === '';
 }
 
 // No program on screen: the welcome, or word that the address names none.
@@ -203,6 +238,8 @@ function none(unknown) {
   setStatus('', '');
   $('clock').textContent = '';
   $('again').disabled = true;
+  $('link').disabled = true;
+  note('');
   $('plot').hidden = true;
   views.none();
   panes.close();
@@ -215,18 +252,19 @@ function none(unknown) {
   if (unknown !== null) $('notice').textContent = `There is no program named “${unknown}”: choose one from the list.`;
 }
 
-// index.html#NAME opens NAME; choosing a program from the list sets the link, so Back and
-// Forward go through the programs chosen. Any other fragment opens none.
+// index.html#NAME opens NAME, and index.html#NAME?input=TEXT types TEXT into it (replay.js);
+// choosing a program from the list sets the link, so Back and Forward go through the programs
+// chosen. Any other fragment opens none.
 function route() {
   const raw = location.hash.slice(1);
-  let name;
-  try {
-    name = decodeURIComponent(raw);
-  } catch {
-    name = raw; // not a valid escape: the fragment as it stands
+  const { name, input, error } = parseLink(raw);
+  if (!names.has(name)) {
+    none(raw === '' ? null : name);
+    return;
   }
-  if (names.has(name)) choose(name);
-  else none(raw === '' ? null : name);
+  choose(name);
+  if (error) note(error);
+  else if (input) run.replay = new Replay(input, (text) => run.discipline.feed(text));
 }
 window.addEventListener('hashchange', route);
 // Choosing the program that is already open runs it again, as its link changes nothing.
@@ -239,13 +277,31 @@ $('programs').addEventListener('click', (event) => {
 });
 
 // The skip link goes to the terminal, not to a fragment (which would name a program).
-$('skip').addEventListener('click', (event) => {
+$('skip')?.addEventListener('click', (event) => {
   event.preventDefault();
   $('session').scrollIntoView({ block: 'start' });
   term.focus();
 });
 
 $('again').addEventListener('click', () => run && choose(run.name));
+// The link that types again what has been typed into this run.
+$('link').addEventListener('click', async () => {
+  if (!run) return;
+  const { link, error } = linkTo(location.href.replace(/#.*/, ''), run.name, run.typed.text);
+  let label = 'Link copied';
+  if (error) {
+    note(error);
+    label = 'Too long for a link';
+  } else {
+    try {
+      await navigator.clipboard.writeText(link);
+    } catch {
+      label = 'Could not copy';
+    }
+  }
+  $('link').textContent = label;
+  setTimeout(() => { $('link').textContent = 'Link to this dialogue'; }, 1500);
+});
 $('copy').addEventListener('click', async () => {
   try {
     await navigator.clipboard.writeText(transcript);

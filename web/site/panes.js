@@ -2,7 +2,8 @@
 // the terminal is always there, and beside it the program's source or its manual (the tabs
 // Source and Manual); on a narrow one a single view at a time, the terminal, the source or the
 // manual (the tab Terminal besides), the terminal first whenever a program is chosen. The page
-// in a frame (the root's class embed) keeps the wide screen's views whatever its width.
+// in a frame (the root's class embed) keeps the wide screen's views whatever its width, and has
+// only the tabs Source and Manual.
 //
 // The root has the class program while a program is open: style.css then makes room for it.
 
@@ -82,8 +83,11 @@ export class Panes {
       tab.tabIndex = selected ? 0 : -1;
       this.panel(tab).hidden = wide ? view !== 'terminal' && !selected : !selected;
     }
-    // The terminal's panel is a tab's only where it is one view of three.
-    const terminal = this.panel(this.tabs.find((tab) => tab.dataset.view === 'terminal'));
+    // The terminal's panel is a tab's only where it is one view of three (embed.html has no
+    // such tab: its terminal and views are swapped by a button of their own).
+    const tab = this.tabs.find((t) => t.dataset.view === 'terminal');
+    if (!tab) return;
+    const terminal = this.panel(tab);
     if (wide) {
       terminal.removeAttribute('role');
       terminal.removeAttribute('aria-labelledby');

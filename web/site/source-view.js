@@ -13,15 +13,18 @@ export class SourceView {
     this.loaded = Promise.resolve();
     this.marks = { waiting: null, printed: null, chosen: [] };
     this.cache = new Map();
-    // The line last brought into view: a panel that was not shown (on a narrow screen, while
-    // another view is) brings it into view when it comes up.
-    this.revealed = null;
+    // A panel hidden when the line was marked (behind the Manual tab, or the embed's toggle)
+    // could not scroll to it: it does when it is shown again.
     let shown = false;
     new ResizeObserver(() => {
-      const now = panel.clientHeight > 0;
-      if (now && !shown && this.revealed?.isConnected) this.reveal(this.revealed);
+      const now = this.panel.clientHeight > 0;
+      if (now && !shown) {
+        const n = this.marks.waiting ?? this.marks.chosen[0] ?? null;
+        const li = n === null ? null : this.line(n);
+        if (li) this.reveal(li);
+      }
       shown = now;
-    }).observe(panel);
+    }).observe(this.panel);
   }
 
   load(name) {
@@ -47,7 +50,6 @@ export class SourceView {
 
   // Brings a line into the panel's view without scrolling the page.
   reveal(li) {
-    this.revealed = li;
     if (this.panel.clientHeight === 0) return; // not shown: done when it is
     const top = li.offsetTop; // the panel is the lines' offset parent (style.css)
     if (top < this.panel.scrollTop || top + li.offsetHeight > this.panel.scrollTop + this.panel.clientHeight) {

@@ -1,8 +1,10 @@
-// One run of one program. The page sends {start: NAME}, then the lines the user enters as
+// One run of one program. The page sends {start: NAME, version} (the build's name, which the
+// program's files are asked for by, or ''), then the lines the user enters as
 // {input: [bytes, ...]}, each array of bytes holding whole lines (all the lines of a paste come
 // in one), the last of an array perhaps without its newline (a line sent by Ctrl-D), and the
 // end of the input as {end: true}; the worker sends back
-// {fd, bytes, sites} for each write to standard output (1) or standard error (2), and at the end
+// {fd, bytes, sites} for each write to standard output (1) or standard error (2), {wait: line,
+// values} when the program waits for input with none left to read (below), and at the end
 // {exit: status, values}, or {abort: reason, started} if the program could not be loaded (started
 // false) or stopped on an internal error. The page
 // ends the worker when the run is over or stopped.
@@ -94,12 +96,15 @@ const host = {
 onmessage = (event) => {
   const m = event.data;
   if (m.start) {
-    // The layout comes while the module loads; a site without it runs the program all the same.
-    const layoutLoaded = fetch(`programs/${m.start}.data.json`)
+    // Each file asked for by the build's name, so that a copy kept offline by another build is
+    // never taken for it (sw.js). The layout comes while the module loads; a site without it
+    // runs the program all the same.
+    const build = m.version ? `?v=${m.version}` : '';
+    const layoutLoaded = fetch(`programs/${m.start}.data.json${build}`)
       .then((r) => (r.ok ? r.json() : null)).catch(() => null);
-    importScripts(`programs/${m.start}.js`);
+    importScripts(`programs/${m.start}.js${build}`);
     const loaded = createProgram({
-      locateFile: (file) => `programs/${file}`,
+      locateFile: (file) => `programs/${file}${build}`,
       consoleHost: host,
       onAbort: (reason) => {
         postMessage({ abort: String(reason), started });

@@ -4,13 +4,16 @@
 // SITE is made anew: the page's own files from web/site, the terminal widget from the npm
 // packages, each program's NAME.js and NAME.wasm from BIN, its manual fragment NAME.html from
 // --manual, its highlighted source NAME.html from --sources and the layout of its variables
-// NAME.json from --data (as programs/NAME.data.json), and index.html with the programs listed
-// in their groups, each with its summary, so that the list is on the page before any script
-// runs. The programs, their groups and summaries are those of the build's manifest
-// (cmake/programs.cmake writes it).
+// NAME.json from --data (as programs/NAME.data.json), and index.html (and embed.html, which does
+// not show it) with the programs listed in their groups, each with its summary, so that the list
+// is on the page before any script runs. The programs, their groups and summaries are those of
+// the build's manifest (cmake/programs.cmake writes it). Last, the build's name and the list of
+// files to keep offline are written into the site.
 import fs from 'node:fs';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
+
+import { stampSite } from './offline.mjs';
 
 const { values: arg } = parseArgs({
   options: Object.fromEntries(
@@ -51,7 +54,8 @@ for (const dir of ['', 'programs', 'manual', 'source', 'xterm']) fs.mkdirSync(pa
 const pageDir = path.join(path.dirname(new URL(import.meta.url).pathname), '..', 'site');
 for (const file of fs.readdirSync(pageDir)) {
   const from = path.join(pageDir, file);
-  if (file === 'index.html') {
+  if (file.endsWith('.html')) {
+    // index.html and embed.html: the programs where the page marks them.
     const html = fs.readFileSync(from, 'utf8');
     if (!html.includes('<!-- programs -->')) throw new Error(`${from}: no <!-- programs --> mark`);
     fs.writeFileSync(path.join(out, file), html.replace('<!-- programs -->', list));
@@ -75,3 +79,5 @@ for (const { name } of groups.flatMap((g) => g.programs)) {
   fs.copyFileSync(path.join(arg.sources, name + '.html'), path.join(out, 'source', name + '.html'));
   fs.copyFileSync(path.join(arg.data, name + '.json'), path.join(out, 'programs', name + '.data.json'));
 }
+
+stampSite(out);

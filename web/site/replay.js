@@ -1,0 +1,98 @@
+// Links that replay a dialogue. A link to a program may carry the text to type into it:
+//
+//   index.html#NAME?input=TEXT
+//
+// TEXT is percent-encoded (as encodeURIComponent does; a '+' stands for itself): each line ends
+// with %0A, as Enter ends it, and is typed when the program waits for input, after its prompt,
+// so that the screen reads as a session typed at the keyboard. %04 is Ctrl-D (the end of the
+// input, or a line sent without its newline); text after the last line is left typed on the
+// line, not sent, for the learner to go on with. The text is typed through the page's own
+// keyboard handling, under every rule that typing is under. A link carries at most
+// LINK_INPUT_LIMIT characters of text: a longer one is refused, not cut.
+export const LINK_INPUT_LIMIT = 4096;
+
+const count = (n) => n.toLocaleString('en');
+
+// {name, input, error} of a fragment (without its '#'): the program's name, the text to type
+// or null, and why the text cannot be typed, or null. A malformed escape in the name leaves it
+// as it stands, for the page to say that no program has that name.
+export function parseLink(fragment) {
+  const at = fragment.indexOf('?');
+  const raw = at < 0 ? fragment : fragment.slice(0, at);
+  let name = raw;
+  try {
+    name = decodeURIComponent(raw);
+  } catch {
+    // not a valid escape: the name as it stands
+  }
+  if (at < 0) return { name, input: null, error: null };
+  const query = fragment.slice(at + 1);
+  if (!query.startsWith('input=')) {
+    const error = 'This link\'s text to type is not in the form #NAME?input=TEXT. ' +
+      'Nothing was typed.';
+    return { name, input: null, error };
+  }
+  let input;
+  try {
+    input = decodeURIComponent(query.slice('input='.length));
+  } catch {
+    const error = 'This link\'s text to type is not well percent-encoded. Nothing was typed.';
+    return { name, input: null, error };
+  }
+  if (input.length > LINK_INPUT_LIMIT) {
+    return {
+      name, input: null,
+      error: `This link carries ${count(input.length)} characters to type; a link may carry ` +
+        `at most ${count(LINK_INPUT_LIMIT)}. Nothing was typed.`,
+    };
+  }
+  return { name, input, error: null };
+}
+
+// The link to page (a URL without its fragment) that replays typed (text as parseLink gives
+// it) into name, or {error} when the text is longer than a link may carry.
+export function linkTo(page, name, typed) {
+  if (typed.length > LINK_INPUT_LIMIT) {
+    return {
+      error: `The lines typed so far are ${count(typed.length)} characters, more than a link may ` +
+        `carry (${count(LINK_INPUT_LIMIT)}).`,
+    };
+  }
+  const input = typed ? `?input=${encodeURIComponent(typed)}` : '';
+  return { link: `${page}#${encodeURIComponent(name)}${input}` };
+}
+
+// What was sent to the program, as the text that types it again: lines as they were sent, a
+// line sent without its newline followed by Ctrl-D, and Ctrl-D for the end of the input.
+export class Typed {
+  constructor() {
+    this.text = '';
+    this.decoder = new TextDecoder();
+  }
+
+  sent(bytes) {
+    const text = this.decoder.decode(bytes);
+    this.text += text.endsWith('\n') ? text : `${text}\x04`;
+  }
+
+  ended() {
+    this.text += '\x04';
+  }
+}
+
+// The typing of one link's text: its lines, one each time the program waits, by type(text).
+export class Replay {
+  constructor(input, type) {
+    this.lines = input.match(/[^\r\n\x04]*(?:\r\n|[\r\n\x04])|[^\r\n\x04]+$/g) || [];
+    this.type = type;
+  }
+
+  get done() {
+    return this.lines.length === 0;
+  }
+
+  // The program waits for input: the next line is typed; text without an end goes last.
+  waiting() {
+    if (!this.done) this.type(this.lines.shift());
+  }
+}
