@@ -7,6 +7,7 @@
 //   screen-reader.js   the terminal's text read out, kept short under a flood of output
 //   workers.js         the spare worker that a run takes
 //   plot.js            simpson-area's table drawn
+//   panes.js           which of the terminal, the source and the manual show
 //   views.js           the program's source, the lines it reads and prints at, and its data
 //   replay.js          links that type a dialogue, and the link to the lines typed so far
 //   embed.js           one program alone in a frame (embed.html)
@@ -14,6 +15,7 @@ import { Terminal } from './xterm/xterm.mjs';
 import { fitColumns } from './fit.js';
 import { listenForInsertedText, onScreenKeys, takePastes } from './keys.js';
 import { LineDiscipline } from './line-discipline.js';
+import { Panes } from './panes.js';
 import { embedded, fitRows, viewToggle } from './embed.js';
 import { drawTable, tableOf } from './plot.js';
 import { linkTo, parseLink, Replay, Typed } from './replay.js';
@@ -48,6 +50,9 @@ const views = new Views(term);
 // source, the data and the manual in its place.
 if (embedded) fitRows(term, $('terminal'));
 const view = embedded ? viewToggle($('view'), term, $('terminal'), $('panel')) : null;
+// The views: beside the terminal, or one at a time on a narrow screen; in a frame, behind
+// the one button.
+const panes = new Panes($('panes'), $('views'));
 
 const decoder = () => new TextDecoder('utf-8', { fatal: false });
 let transcript = '';  // the whole session, every run, as the screen showed it
@@ -206,6 +211,7 @@ function choose(name) {
   $('title').textContent = name;
   document.title = `${name} · Console course`;
   mark(name);
+  panes.open();
   views.start(name);
   start(name);
   showManual(name);
@@ -236,6 +242,7 @@ function none(unknown) {
   note('');
   $('plot').hidden = true;
   views.none();
+  panes.close();
   $('manual').replaceChildren();
   $('welcome').hidden = false;
   mark(null);

@@ -50,6 +50,7 @@ export class SourceView {
 
   // Brings a line into the panel's view without scrolling the page.
   reveal(li) {
+    if (this.panel.clientHeight === 0) return; // not shown: done when it is
     const top = li.offsetTop; // the panel is the lines' offset parent (style.css)
     if (top < this.panel.scrollTop || top + li.offsetHeight > this.panel.scrollTop + this.panel.clientHeight) {
       this.panel.scrollTop = Math.max(0, top - this.panel.clientHeight / 3);

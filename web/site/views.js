@@ -1,4 +1,4 @@
-// How the program works, beside its terminal: its source (Source and Manual are tabs), the
+// How the program works, beside its terminal: its source (panes.js says whether it shows), the
 // line it waits at, the print that wrote each line of output, and its data. app.js tells it of
 // each run (start), of what the screen gets (output, echo) and of the worker's messages.
 import { DataPanel } from './data-panel.js';
@@ -19,19 +19,6 @@ export class Views {
     // Said once for each change, politely; never for a keystroke.
     this.source = new SourceView($('source-code'), (text) => { status.textContent = text; });
     this.data = new DataPanel($('data'));
-    this.tabs = [...document.querySelectorAll('#views [role="tab"]')];
-    for (const tab of this.tabs) {
-      tab.addEventListener('click', () => this.select(tab));
-      tab.addEventListener('keydown', (event) => {
-        const k = this.tabs.indexOf(tab);
-        const step = { ArrowRight: 1, ArrowLeft: -1 }[event.key];
-        if (!step) return;
-        event.preventDefault();
-        const next = this.tabs[(k + step + this.tabs.length) % this.tabs.length];
-        this.select(next);
-        next.focus();
-      });
-    }
     // A click on a line of the terminal chooses it; so do Alt+Up and Alt+Down in the terminal,
     // taken before the terminal sees them (they type nothing).
     const box = $('terminal');
@@ -51,17 +38,7 @@ export class Views {
     }, true);
   }
 
-  select(tab) {
-    for (const t of this.tabs) {
-      const on = t === tab;
-      t.setAttribute('aria-selected', String(on));
-      t.tabIndex = on ? 0 : -1;
-      $(t.getAttribute('aria-controls')).hidden = !on;
-    }
-  }
-
   start(name) {
-    $('views').hidden = false;
     this.lines.reset();
     this.chosen = null;
     clearTimeout(this.timer);
@@ -73,7 +50,6 @@ export class Views {
 
   // No program on screen: nothing of the last one's source or data stays.
   none() {
-    $('views').hidden = true;
     this.data.reset(null);
   }
 

@@ -65,11 +65,12 @@ after(async () => {
   if (profile) fs.rmSync(profile, { recursive: true, force: true });
 });
 
-// A fresh page at index.html#NAME (or none), whose console errors and failed requests, the
+// A fresh page at index.html#NAME (or none), in a viewport of 1280×1000 or the one given, whose
+// console errors and failed requests, the
 // Content-Security-Policy's reports among them, fail the test that opened it.
-async function open(hash = '') {
+async function open(hash = '', viewport = { width: 1280, height: 1000 }) {
   const page = await browser.newPage();
-  await page.setViewport({ width: 1280, height: 1000 });
+  await page.setViewport(viewport);
   page.problems = [];
   page.on('console', (m) => {
     if (m.type() === 'error' || m.type() === 'warn') page.problems.push(`console: ${m.text()}`);
@@ -885,6 +886,152 @@ describe('a phone, and the keyboard alone', () => {
     // The terminal is as wide as the bar above it.
     const [bar, terminal] = await page.$$eval('.bar, #terminal', (e) => e.map((x) => x.getBoundingClientRect().width));
     assert.ok(Math.abs(bar - terminal) <= 1, `the bar is ${bar} px wide, the terminal ${terminal} px`);
+    await close(page);
+  });
+});
+
+// The page at the sizes it is read at: on a desktop the terminal whole and the source beside
+// it, both on the first screen; on a phone one view at a time, chosen by the tabs.
+describe('the layout: the terminal and the source together, or one view at a time', () => {
+  // The boxes of what the page shows of a program (viewport coordinates), the terminal's font,
+  // how many characters of a line of the source its box shows, and the views displayed.
+  const layout = (page) => page.evaluate(() => {
+    const $ = (selector) => document.querySelector(selector);
+    const box = (e) => {
+      if (!e || !e.checkVisibility()) return null;
+      const { left, top, right, bottom } = e.getBoundingClientRect();
+      return { left, top, right, bottom };
+    };
+    // A line of the source without tabs: the width of a character, and where the line begins.
+    let sourceColumns = 0;
+    const li = [...document.querySelectorAll('#source-code li')]
+      .find((l) => l.textContent.length > 20 && !l.textContent.includes('\t'));
+    if (li?.checkVisibility()) {
+      const range = document.createRange();
+      range.selectNodeContents(li);
+      const text = range.getBoundingClientRect();
+      const code = $('#source-code');
+      const inner = code.getBoundingClientRect().left + code.clientLeft + code.clientWidth;
+      sourceColumns = (inner - text.left) / (text.width / li.textContent.length);
+    }
+    const rows = [...document.querySelectorAll('.xterm-rows > div')];
+    return {
+      viewport: { left: 0, top: 0, right: innerWidth, bottom: innerHeight },
+      pageWidth: document.documentElement.scrollWidth,
+      terminal: box($('#terminal')),
+      screen: box($('.xterm-screen')),
+      rows: rows.length,
+      lastRow: box(rows.at(-1)),
+      font: parseFloat(getComputedStyle($('.xterm-rows')).fontSize),
+      source: box($('#source-code')),
+      waiting: box($('#source-code li.waiting')),
+      sourceColumns,
+      data: box($('#data-heading')),
+      shown: ['console', 'source', 'manual']
+        .filter((id) => document.getElementById(id).checkVisibility()),
+      tabs: [...document.querySelectorAll('#panes [role="tab"]')].filter((t) => t.checkVisibility())
+        .map((t) => `${t.textContent}${t.getAttribute('aria-selected') === 'true' ? '*' : ''}`),
+      focused: document.activeElement.id || document.activeElement.className,
+    };
+  });
+  // Whether a box lies within another (to half a pixel), and whether two boxes overlap.
+  const within = (inner, outer) => inner !== null && outer !== null
+    && inner.left >= outer.left - 0.5 && inner.top >= outer.top - 0.5
+    && inner.right <= outer.right + 0.5 && inner.bottom <= outer.bottom + 0.5;
+  const overlap = (a, b) => a.left < b.right && b.left < a.right
+    && a.top < b.bottom && b.top < a.bottom;
+
+  // What is wrong with a desktop's first screen, if anything.
+  function desktopFaults(g, font) {
+    const faults = [];
+    const say = (what, ok) => { if (!ok) faults.push(what); };
+    say('the views shown are the terminal and the source', g.shown.join() === 'console,source');
+    say('the tabs are Source and Manual', g.tabs.join() === 'Source*,Manual');
+    say('the terminal is within the viewport', within(g.terminal, g.viewport));
+    say('its 80 columns and 26 rows are within its box',
+      g.rows === 26 && within(g.screen, g.terminal) && within(g.lastRow, g.terminal));
+    say(`its font is at least ${font} px`, g.font >= font);
+    say('the source is within the viewport', within(g.source, g.viewport));
+    say('the terminal and the source do not overlap',
+      g.terminal && g.source && !overlap(g.terminal, g.source));
+    say('the source shows 40 characters of a line', g.sourceColumns >= 40);
+    say('the line it waits at is in the source\'s box', within(g.waiting, g.source));
+    say('the data\'s heading is on the screen', within(g.data, g.viewport));
+    say('the page does not scroll sideways', g.pageWidth <= g.viewport.right);
+    return faults;
+  }
+
+  // [width, height, the smallest font the terminal may have]: at 1024 the list runs along the
+  // top, at 1280 it is a column of names, at 1920 it has the summaries and the terminal its
+  // full size.
+  const desktops = [[1024, 768, 11], [1280, 720, 11], [1920, 1080, 15]];
+  for (const [width, height, font] of desktops) {
+    const title = `at ${width}×${height}: the whole terminal and the source beside it, at once`;
+    test(title, async () => {
+      const page = await open('#ring-queue', { width, height });
+      await waitForScreen(page, menu, 'the menu');
+      await until('the layout', async () => {
+        const g = await layout(page);
+        const faults = desktopFaults(g, font);
+        const why = `not so: ${faults.join('; ')}\n${JSON.stringify(g)}`;
+        return { ok: faults.length === 0, why };
+      }, 3000);
+      await close(page);
+    });
+  }
+
+  const phone = { width: 390, height: 844, isMobile: true, hasTouch: true };
+  const title = 'at 390×844: one view at a time, by touch and by the keys, the terminal first';
+  test(title, async () => {
+    const page = await open('#ring-queue', phone);
+    await waitForScreen(page, menu, 'the menu');
+    const shows = async (views, tabs, what) => until(what, async () => {
+      const g = await layout(page);
+      return { ok: g.shown.join() === views && g.tabs.join() === tabs, g, why: JSON.stringify(g) };
+    }, 2000);
+    let { g } = await shows('console', 'Terminal*,Source,Manual', 'the terminal alone');
+    assert.ok(within(g.terminal, g.viewport), 'the terminal on the screen');
+    assert.ok(g.data !== null, 'the data with the terminal');
+    const panel = await page.$eval('#console',
+      (e) => [e.getAttribute('role'), e.getAttribute('aria-labelledby')]);
+    assert.deepEqual(panel, ['tabpanel', 'tab-terminal'], 'the terminal\'s tab panel');
+    await page.tap('#tab-source');
+    ({ g } = await shows('source', 'Terminal,Source*,Manual', 'the source alone'));
+    assert.ok(within(g.waiting, g.source) && within(g.waiting, g.viewport),
+      'the line it waits at on the screen');
+    // The arrow keys, Home and End go round the tabs, each showing its view.
+    await page.focus('#tab-source');
+    for (const [key, views, tabs] of [
+      ['ArrowRight', 'manual', 'Terminal,Source,Manual*'],
+      ['ArrowRight', 'console', 'Terminal*,Source,Manual'],
+      ['ArrowLeft', 'manual', 'Terminal,Source,Manual*'],
+      ['Home', 'console', 'Terminal*,Source,Manual'],
+      ['End', 'manual', 'Terminal,Source,Manual*'],
+      ['Home', 'console', 'Terminal*,Source,Manual'],
+    ]) {
+      await page.keyboard.press(key);
+      ({ g } = await shows(views, tabs, `after ${key}`));
+      const tab = `tab-${views === 'console' ? 'terminal' : views}`;
+      assert.equal(g.focused, tab, `the focus after ${key}`);
+    }
+    // Tab goes on into the terminal, which takes what is typed.
+    await page.keyboard.press('Tab');
+    assert.equal((await layout(page)).focused, 'xterm-helper-textarea');
+    await page.keyboard.type('1\n');
+    await waitForScreen(page, `${menu}1\n\nEnter the Element\n`, 'the choice typed');
+    // The manual chosen, then a wider window: the manual beside the terminal; narrow again, the
+    // manual alone.
+    await page.tap('#tab-manual');
+    await shows('manual', 'Terminal,Source,Manual*', 'the manual alone');
+    await page.setViewport({ width: 1280, height: 720, isMobile: true, hasTouch: true });
+    await shows('console,manual', 'Source,Manual*', 'the manual beside the terminal');
+    await page.setViewport(phone);
+    await shows('manual', 'Terminal,Source,Manual*', 'the manual alone again');
+    // Another program chosen: its terminal first.
+    await page.tap('a[data-program="signum"]');
+    await waitForScreen(page, 'Enter value of x\n:', 'signum');
+    ({ g } = await shows('console', 'Terminal*,Source,Manual', 'the next program\'s terminal'));
+    assert.ok(within(g.terminal, g.viewport), 'its terminal on the screen');
     await close(page);
   });
 });
