@@ -134,5 +134,24 @@ export class DataPanel {
         el('th', { scope: 'col', text: 'type' }), el('th', { scope: 'col', text: 'value' }))),
       el('tbody', {}, ...rows));
     this.body.replaceChildren(el('div', { class: 'pictures' }, ...pictures), table);
+    // A stack's top (its bottom cell while it is empty) is where it changes: kept in view where
+    // the panel scrolls in a box of its own (rpn-eval's 20 cells are taller than the box under
+    // the terminal of a laptop's screen).
+    for (const stack of this.body.querySelectorAll('.stack')) {
+      const cell = stack.querySelector('.cell.top') ?? stack.querySelector('.cell[data-index="0"]');
+      if (cell) keepInView(cell);
+    }
   }
+}
+
+// Scrolls the nearest box that scrolls so that e is in its view, if it is not; never the page.
+function keepInView(e) {
+  let box = e.parentElement;
+  while (box && !/auto|scroll/.test(getComputedStyle(box).overflowY)) box = box.parentElement;
+  if (!box || box === document.scrollingElement || box.clientHeight === 0) return;
+  const at = e.getBoundingClientRect();
+  const view = box.getBoundingClientRect();
+  const top = view.top + box.clientTop;
+  if (at.top < top) box.scrollTop -= top - at.top;
+  else if (at.bottom > top + box.clientHeight) box.scrollTop += at.bottom - (top + box.clientHeight);
 }

@@ -980,6 +980,28 @@ describe('the layout: the terminal and the source together, or one view at a tim
     });
   }
 
+  test('at 1280×720: rpn-eval\'s stack drawn with its top in view as it grows', async () => {
+    const page = await open('#rpn-eval', { width: 1280, height: 720 });
+    const topInView = (top) => until(`the cell ${top} in view`, async () => {
+      const seen = await page.evaluate(() => {
+        const cell = document.querySelector('#data .stack .cell.top');
+        const box = (e) => e?.getBoundingClientRect().toJSON() ?? null;
+        return { index: cell?.dataset.index, cell: box(cell), box: box(document.querySelector('.beneath')) };
+      });
+      const ok = seen.index === String(top) && seen.cell.top >= seen.box.top - 0.5 &&
+        seen.cell.bottom <= Math.min(seen.box.bottom, 720) + 0.5;
+      return { ok, why: JSON.stringify(seen) };
+    }, 3000);
+    await page.keyboard.type('ab+\n');
+    await waitForScreen(page, 'Enter the postfix expression\n:ab+\n3\nEnter the Value of a\n', 'a');
+    await page.keyboard.type('2\n');
+    await topInView(0);
+    await page.keyboard.type('3\n');
+    await waitForStatus(page, 'exit status 0');
+    await topInView(0);
+    await close(page);
+  });
+
   const phone = { width: 390, height: 844, isMobile: true, hasTouch: true };
   const title = 'at 390×844: one view at a time, by touch and by the keys, the terminal first';
   test(title, async () => {
