@@ -992,6 +992,7 @@ describe('the layout: the terminal and the source together, or one view at a tim
         seen.cell.bottom <= Math.min(seen.box.bottom, 720) + 0.5;
       return { ok, why: JSON.stringify(seen) };
     }, 3000);
+    await waitForScreen(page, 'Enter the postfix expression\n:', 'the prompt');
     await page.keyboard.type('ab+\n');
     await waitForScreen(page, 'Enter the postfix expression\n:ab+\n3\nEnter the Value of a\n', 'a');
     await page.keyboard.type('2\n');
