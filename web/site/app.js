@@ -127,9 +127,17 @@ function start(name) {
   };
   run = current;
   current.discipline = new LineDiscipline({
-    echo: (text) => {
+    echo: (text, column) => {
       views.echo(text);
-      screen.write(text);
+      // A Backspace at the start of a row goes back to the end of the row before, where a long
+      // line wrapped (the terminal's reverse wraparound, only for the echo).
+      if (text.includes('\b')) {
+        screen.control('\x1b[?45h');
+        screen.write(text, column);
+        screen.control('\x1b[?45l');
+      } else {
+        screen.write(text, column);
+      }
     },
     column: () => screen.column,
     send: (chunks) => {

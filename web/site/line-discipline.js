@@ -16,14 +16,16 @@
 // A pasted block arrives as one piece of text. Its lines reach the program together, as the
 // lines of a paste wait in a terminal's input, and each read takes one of them; a long one is
 // taken a slice at a time, between which the page gets on with other work.
-import { advance, visible } from './screen-text.js';
+import { advance, offset, visible } from './screen-text.js';
 
 const SLICE = 16 * 1024; // characters of a paste taken at a time
 const BUDGET_MS = 8;     // time given to a paste before the page's other work goes on
+const COLUMNS = 80;      // the terminal's width (advance() and offset() count the same)
 
 export class LineDiscipline {
-  // echo(text): show text on the screen; column(): the screen's cursor column once all that is
-  // written is shown; send(chunks): the lines completed by a piece of typed or pasted text, in
+  // echo(text, column): show text on the screen, and where it leaves the cursor when that is
+  // known here (after a Backspace, which may go back over a row's end), else null; column(): the
+  // screen's cursor column once all that is written is shown; send(chunks): the lines completed by a piece of typed or pasted text, in
   // arrays of bytes, each holding whole lines, the last of a chunk perhaps without its newline
   // (a line sent by Ctrl-D); end(): the end of the input (after the lines before it);
   // interrupt(): Ctrl-C.
@@ -35,6 +37,7 @@ export class LineDiscipline {
     this.chunks = [];     // the same, cut where a line without a newline ends
     this.shown = '';      // the echo of the text being fed, not yet shown
     this.startAt = null;  // the column where the next line begins, when known without the screen
+    this.erased = false;  // the echo being made takes back text of the line it ends on
     this.escape = '';     // '' outside an escape sequence, 'esc' after ESC, 'csi' inside one
     this.afterReturn = false;
     this.backlog = [];    // pieces of text still to be taken, a long paste's rest first
@@ -118,6 +121,7 @@ export class LineDiscipline {
       case '\n':
         this.shown += '\r\n';
         this.startAt = 0;
+        this.erased = false;
         this.done += this.line + '\n';
         this.line = '';
         break;
@@ -134,6 +138,7 @@ export class LineDiscipline {
           this.done = '';
           this.line = '';
           this.startAt = null;
+          this.erased = false;
         } else {
           this.pass();
           this.end();
@@ -161,8 +166,10 @@ export class LineDiscipline {
     return false;
   }
 
-  // Takes back the last character of the line, or all of it: the columns they took, worked out
-  // from where the line began, so that a tab takes back the blanks it moved over.
+  // Takes back the last character of the line, or all of it: the cells they took, worked out
+  // from where the line began, so that a tab takes back the blanks it moved over and a line
+  // that wrapped is taken back over the row's end (the echo is shown with the terminal's
+  // reverse wraparound, see app.js).
   erase(all) {
     if (this.line === '') return;
     let cut = 0;
@@ -171,17 +178,26 @@ export class LineDiscipline {
       if (cut > 0 && /[\udc00-\udfff]/.test(this.line[cut]) && /[\ud800-\udbff]/.test(this.line[cut - 1])) cut--;
     }
     const gone = this.line.slice(cut);
-    const before = advance(this.start, visible(this.line));
+    const before = offset(this.start, visible(this.line));
     this.line = this.line.slice(0, cut);
-    const after = advance(this.start, visible(this.line));
+    const after = offset(this.start, visible(this.line));
     const n = Math.max(0, before - after);
     this.shown += gone === '\t' ? '\b'.repeat(n) : '\b'.repeat(n) + ' '.repeat(n) + '\b'.repeat(n);
+    this.erased = true;
+  }
+
+  // The cursor's column at the end of the line being typed, as advance() counts it (a row filled
+  // to its last cell leaves it at the row's end).
+  cursor() {
+    const at = offset(this.start, visible(this.line));
+    return at === 0 ? 0 : at - Math.floor((at - 1) / COLUMNS) * COLUMNS;
   }
 
   flushEcho() {
-    if (this.shown) this.echo(this.shown);
+    if (this.shown) this.echo(this.shown, this.erased ? this.cursor() : null);
     this.shown = '';
     this.startAt = null;
+    this.erased = false;
   }
 
   pass() {

@@ -56,3 +56,17 @@ export function advance(column, text, columns = 80) {
   }
   return column;
 }
+
+// Where the cursor is after the terminal has shown visible text without line ends from
+// `column`, in cells from the start of that row: the rows a long line wraps over are counted, so
+// that the cells between two places on it are told even when they are on different rows. A row
+// filled to its last cell leaves the cursor at its end, where the next row begins.
+export function offset(column, text, columns = 80) {
+  let row = 0;
+  for (const c of text) {
+    const next = advance(column, c, columns);
+    if (next < column && c !== '\b') row++;
+    column = next;
+  }
+  return row * columns + column;
+}

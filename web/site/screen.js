@@ -41,11 +41,13 @@ export class Screen {
     this.limit = BACKLOG; // characters waiting beyond which the backlog is trimmed again
   }
 
-  // Writes text as the terminal shows it: control characters visible.
-  write(text) {
+  // Writes text as the terminal shows it: control characters visible. column, where given, is
+  // where the text leaves the cursor (the echo of a Backspace that went back over a row's end,
+  // which the columns of the text alone do not tell).
+  write(text, column = null) {
     if (text === '') return;
     const shown = visible(text);
-    this.column = advance(this.column, shown, this.term.cols);
+    this.column = column ?? advance(this.column, shown, this.term.cols);
     this.push(shown);
   }
 

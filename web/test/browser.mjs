@@ -610,7 +610,8 @@ describe('control characters are shown, never obeyed; the program gets every byt
 
 describe('keys and text as a terminal takes them', () => {
   const rows = [
-    // [title, the keys: a string is typed, {send} inserted without a key press, a name pressed]
+    // [title, the keys: a string is typed, {send} inserted without a key press, a name pressed,
+    // {press, times} a name pressed so many times]
     ['text inserted without a key press', ['ab', { send: 'é' }, { send: '😀' }, 'Enter'],
       'enter the stringsabé😀\nABé😀'],
     ['a lone Esc is ignored, the key after it kept', ['Escape', 'computer', 'Enter'],
@@ -619,13 +620,21 @@ describe('keys and text as a terminal takes them', () => {
       'enter the stringsabZ\nABz'],
     ['Backspace after an emoji takes back all of it', ['a', { send: '😀' }, 'Backspace', 'b', 'Enter'],
       'enter the stringsab\nAB'],
+    // The prompt takes 17 columns: the line wraps after 63 characters.
+    ['Backspace goes back over the end of a row where the line wrapped',
+      ['b'.repeat(30) + 'c'.repeat(50) + 'd'.repeat(5), { press: 'Backspace', times: 25 }, 'Z', 'Enter'],
+      `enter the strings${'b'.repeat(30)}${'c'.repeat(30)}Z\n${'B'.repeat(30)}${'C'.repeat(30)}z`],
+    ['a line over three rows taken back whole, then typed again after the prompt',
+      ['x'.repeat(170), { press: 'Backspace', times: 175 }, 'ok', 'Enter'],
+      'enter the stringsok\nOK'],
   ];
   for (const [title, keys, shown] of rows) {
     test(title, async () => {
       const page = await open('#case-swap');
       await waitForScreen(page, 'enter the strings', 'the prompt');
       for (const key of keys) {
-        if (typeof key === 'object') await page.keyboard.sendCharacter(key.send);
+        if (key.press) for (let k = 0; k < key.times; k++) await page.keyboard.press(key.press);
+        else if (typeof key === 'object') await page.keyboard.sendCharacter(key.send);
         else if (/^[A-Z][a-z]+$/.test(key)) await page.keyboard.press(key);
         else await page.keyboard.type(key);
       }
