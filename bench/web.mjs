@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // The web edition's sizes and times, measured (a benchmark: it reports, it asserts nothing).
 //
-//   node bench/web.mjs [--build DIR] [--soft PROGRAM] [--runs N] [--json FILE] [--pastes-only]
+//   node bench/web.mjs [--build DIR] [--soft PROGRAM] [--runs N] [--json FILE]
+//                      [--pastes-only | --prompts-only]
 //
 // DIR is the web build (build/web of this source tree by default). It reports
 //   - the site's transfer size, each file gzip'd as a server would send it, and the
@@ -18,6 +19,7 @@
 //   - ode-solver "0 1 0.0001 1000" (ten million steps) under node against the native build with
 //     the software extended type (PROGRAM, build/soft/bin/ode-solver by default, brought up to
 //     date with the soft preset).
+// --pastes-only runs the pastes alone; --prompts-only the sizes and the first prompts alone.
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
@@ -39,6 +41,7 @@ const { values: arg } = parseArgs({
     runs: { type: 'string', default: '5' },
     json: { type: 'string' },
     'pastes-only': { type: 'boolean', default: false },
+    'prompts-only': { type: 'boolean', default: false },
   },
 });
 // A relative --build is taken from where the benchmark was started.
@@ -201,7 +204,7 @@ async function inChromium() {
   const keepAlive = setInterval(() => {}, 1000);
   try {
     if (!arg['pastes-only']) await firstPrompts(browser, server);
-    await pastes(browser, `http://127.0.0.1:${server.address().port}`);
+    if (!arg['prompts-only']) await pastes(browser, `http://127.0.0.1:${server.address().port}`);
   } finally {
     clearInterval(keepAlive);
     await browser.close();
@@ -247,7 +250,7 @@ async function firstPrompts(browser, server) {
     // ode-solver's ten million steps, typed into the page: the time from Enter to the exit
     // status shown.
     const onPage = [];
-    for (let k = 0; k < Math.min(runs, 3); k++) {
+    for (let k = 0; k < (arg['prompts-only'] ? 0 : Math.min(runs, 3)); k++) {
       const want = rendered(dialogueOf(arg.build, 'ode-solver').steps[0].output).join('\n');
       await new Promise((r) => setTimeout(r, 300));
       await page.evaluate(chooseAndWait, 'ode-solver', want);
@@ -258,9 +261,11 @@ async function firstPrompts(browser, server) {
         { polling: 20, timeout: 120000 });
       onPage.push((Date.now() - t0) / 1000);
     }
-    console.log(`ode-solver "0 1 0.0001 1000" on the page, best of ${onPage.length}: ${Math.min(...onPage).toFixed(2)} s`);
-    console.log('');
-    results.odeSolverOnPage = { seconds: onPage };
+    if (onPage.length) {
+      console.log(`ode-solver "0 1 0.0001 1000" on the page, best of ${onPage.length}: ${Math.min(...onPage).toFixed(2)} s`);
+      console.log('');
+      results.odeSolverOnPage = { seconds: onPage };
+    }
     await page.close();
   }
 }
@@ -305,5 +310,5 @@ function odeSolver() {
 
 if (!arg['pastes-only']) sizes();
 await inChromium();
-if (!arg['pastes-only']) odeSolver();
+if (!arg['pastes-only'] && !arg['prompts-only']) odeSolver();
 if (arg.json) fs.writeFileSync(arg.json, JSON.stringify(results, null, 2) + '\n');
