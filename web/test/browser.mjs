@@ -1506,13 +1506,14 @@ describe('links that type a dialogue', () => {
 
 describe('a program embedded in another page', () => {
   test('embed.html#NAME in a frame: one program and no list, sized to the frame, its link typed, one toggle for the source, data and manual', async () => {
-    // A page of course notes, from another origin, with the one line of HTML that embeds.
+    // A page of course notes, from another origin, with the one line of HTML that embeds; the
+    // frame wide enough for the data beside the source once they are shown.
     const notes = fs.mkdtempSync(path.join(os.tmpdir(), 'console-web-notes-'));
     const input = linkInput(dialogueOf(arg.source, 'ring-queue').steps.slice(0, 2));
     fs.writeFileSync(path.join(notes, 'notes.html'), [
       '<!DOCTYPE html><html lang="en"><head><meta charset="utf-8"><title>Notes</title><link rel="icon" href="data:,"></head><body>',
       '<h1>The circular queue</h1><p>Insert an element, then go on.</p>',
-      `<iframe src="${origin}/embed.html#ring-queue?input=${input}" width="560" height="420" title="ring-queue" allow="clipboard-write"></iframe>`,
+      `<iframe src="${origin}/embed.html#ring-queue?input=${input}" width="640" height="420" title="ring-queue" allow="clipboard-write"></iframe>`,
       '<p style="height: 2000px">Below the frame.</p></body></html>',
     ].join('\n'));
     const server = await serve(notes, { plain: true });
@@ -1541,12 +1542,14 @@ describe('a program embedded in another page', () => {
           header: !!document.querySelector('header'),
           frame: [innerWidth, innerHeight],
           terminal: box('terminal'),
+          panel: seen(document.getElementById('source-code')) || seen(document.getElementById('data')),
           screen: document.querySelector('.xterm-screen').getBoundingClientRect().toJSON(),
           scrolls: document.documentElement.scrollHeight > innerHeight,
         };
       });
       assert.equal(look.title, 'ring-queue');
       assert.deepEqual([look.list, look.links, look.header], [false, 0, false], 'no list, no header');
+      assert.equal(look.panel, false, 'the source and the data wait behind the toggle');
       // The terminal fills the frame below its bar: the screen's rows as many as fit.
       assert.equal(look.scrolls, false, 'the frame does not scroll');
       assert.ok(look.terminal.bottom <= look.frame[1] && look.terminal.bottom >= look.frame[1] - 16, `the terminal ends at the frame's foot: ${JSON.stringify(look)}`);
