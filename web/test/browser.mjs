@@ -1041,9 +1041,14 @@ describe('the layout: the terminal and the source together, or one view at a tim
       (e) => [e.getAttribute('role'), e.getAttribute('aria-labelledby')]);
     assert.deepEqual(panel, ['tabpanel', 'tab-terminal'], 'the terminal\'s tab panel');
     await page.tap('#tab-source');
-    ({ g } = await shows('source', 'Terminal,Source*,Manual', 'the source alone'));
-    assert.ok(within(g.waiting, g.source) && within(g.waiting, g.viewport),
-      'the line it waits at on the screen');
+    await shows('source', 'Terminal,Source*,Manual', 'the source alone');
+    // The panel scrolls to the line once it has been laid out (a resize observer), a moment
+    // after the tab shows it.
+    await until('the line it waits at on the screen', async () => {
+      const g = await layout(page);
+      const ok = within(g.waiting, g.source) && within(g.waiting, g.viewport);
+      return { ok, why: JSON.stringify(g) };
+    }, 2000);
     // The arrow keys, Home and End go round the tabs, each showing its view.
     await page.focus('#tab-source');
     for (const [key, views, tabs] of [
@@ -1199,8 +1204,12 @@ describe('the source, the wait and the data', () => {
       await check(k + 2, fragment, want, `step ${k + 1}, after "${typed}"`);
     }
     await waitForStatus(page, 'exit status 0');
-    const rows = await screen(page);
-    assert.ok(rendered(`${rows.join('\n')}\n`).join('\n').endsWith(rendered(d.end).join('\n')), 'its last words');
+    // The status may come before the terminal has drawn the last of the output.
+    await until('its last words', async () => {
+      const rows = await screen(page);
+      const ok = rendered(`${rows.join('\n')}\n`).join('\n').endsWith(rendered(d.end).join('\n'));
+      return { ok, why: `the screen is\n${rows.join('\n')}` };
+    });
   }
 
   for (const [name, d] of Object.entries(dialogues)) {
