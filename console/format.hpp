@@ -86,18 +86,32 @@ consteval void check_read_format(const char* f, const Kind* kinds, std::size_t c
     if (used != count) format_does_not_match_its_arguments();
 }
 
+// The length of a format's text, up to its first NUL.
+consteval std::size_t text_length(const char* s)
+{
+    std::size_t n = 0;
+    while (s[n] != '\0') ++n;
+    return n;
+}
+
 // Where a read or a print was written: the line of its call, taken by the compiler as the
 // default argument of the format's constructor. The web page shows the line a program waits at
 // and the print that wrote each line of its output, and there the format keeps it; elsewhere
-// the format is the pointer to its text alone, the same type as it would be without it.
+// nothing of it is kept or passed.
+//
+// A print's format also carries the length of its text, known at compile time, so that the
+// print finds its conversions with memchr, many bytes at a time: the text between them is often
+// long (a menu of several lines).
 template <class... Args>
 struct PrintFormat {
     const char* text;
+    std::size_t size;
 #if CONSOLE_CALL_SITES
     int line;
 #endif
     template <std::size_t L>
-    consteval PrintFormat(const char (&s)[L], [[maybe_unused]] int at = __builtin_LINE()) : text(s)
+    consteval PrintFormat(const char (&s)[L], [[maybe_unused]] int at = __builtin_LINE())
+        : text(s), size(text_length(s))
     {
         constexpr Kind kinds[sizeof...(Args) + 1] = {kind_of<Args>::value..., Kind::integer};
         check_print_format(s, kinds, sizeof...(Args));

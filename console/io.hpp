@@ -77,7 +77,7 @@ ReadArg read_arg(T& v)
     }
 }
 
-void vprint(const char* format, const PrintArg* args);
+void vprint(const char* format, std::size_t size, const PrintArg* args);
 Scan vscan(const char* format, const ReadArg* args);
 [[noreturn]] void fail_scan(Scan s);
 
@@ -98,7 +98,7 @@ void print(detail::PrintFormat<std::type_identity_t<Args>...> format, const Args
 #if CONSOLE_CALL_SITES
     detail::note_print(format.line);
 #endif
-    detail::vprint(format.text, list);
+    detail::vprint(format.text, format.size, list);
 }
 
 // scan("%d%d", sm, em): fills what the input matches and says how it went. For the few

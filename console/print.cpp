@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "io.hpp"
-#include "search.hpp"
 #include "streams.hpp"
 
 namespace console::detail {
@@ -82,15 +81,18 @@ void put_fixed6(float f)
 
 } // namespace
 
-void vprint(const char* f, const PrintArg* args)
+void vprint(const char* f, std::size_t size, const PrintArg* args)
 {
     // The text between conversions goes out as whole runs; most formats are nothing but text.
+    // The format's text ends at f + size, where its NUL is.
+    const char* const end = f + size;
     const char* run = f;
     const char* from = f;
     for (;;) {
-        const char* c = find_or_end(from, '%');
+        const void* percent = std::memchr(from, '%', static_cast<std::size_t>(end - from));
+        const char* c = percent != nullptr ? static_cast<const char*>(percent) : end;
         if (c > run) put(run, static_cast<std::size_t>(c - run));
-        if (*c == '\0') return;
+        if (c == end) return;
         ++c;
         if (*c == '%') {
             // "%%": the second percent sign begins the next run.
