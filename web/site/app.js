@@ -197,12 +197,12 @@ onScreenKeys($('touch-keys'), term, typedText);
 // The manual beside the terminal: the page's own HTML fragment, made at build time.
 const manuals = new Map();
 async function showManual(name) {
-  const article = $('manual');
+  const pane = $('manual');
   if (!manuals.has(name)) {
     manuals.set(name, fetch(`manual/${name}.html`).then((r) => (r.ok ? r.text() : '')));
   }
   const html = await manuals.get(name);
-  if (run && run.name === name) article.innerHTML = html;
+  if (run && run.name === name) pane.innerHTML = html;
 }
 
 function mark(name) {
