@@ -1287,13 +1287,19 @@ describe('the source, the wait and the data', () => {
         await waitForStatus(page, 'exit status 0');
         assert.equal((await seen(page)).line, null);
       }
-      // The first row with text on it, clicked.
-      const rows = await screen(page);
-      const row = rows.findIndex((r) => r.trim() !== '');
-      const box = await page.$eval('.xterm-screen', (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.height]; });
-      await page.mouse.click(box[0] + 20, box[1] + (row + 0.5) * (box[2] / 26));
+      // The first row with text on it, clicked where the screen has it now: on a browser's first
+      // load the page still moves as its fonts come (the terminal 29 px lower after 75 ms), so
+      // the row is measured and clicked again until a click lands on it.
       const chosen = await until('the print of the chosen line', async () => {
-        const c = await page.$$eval('#source-code li.chosen', (lis) => lis.map((li) => [Number(li.dataset.line), li.textContent.trim()]));
+        const rows = await screen(page);
+        const row = rows.findIndex((r) => r.trim() !== '');
+        const box = await page.$eval('.xterm-screen', (e) => {
+          const r = e.getBoundingClientRect();
+          return [r.left, r.top, r.height];
+        });
+        await page.mouse.click(box[0] + 20, box[1] + (row + 0.5) * (box[2] / rows.length));
+        const c = await page.$$eval('#source-code li.chosen',
+          (lis) => lis.map((li) => [Number(li.dataset.line), li.textContent.trim()]));
         return { ok: c.length > 0, c, why: 'no line is marked' };
       });
       for (const [line, text] of chosen.c) {
