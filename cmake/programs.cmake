@@ -9,8 +9,8 @@
 #   CONSOLE_MANIFEST                the manifest, PROJECT_BINARY_DIR/programs.json: an array of
 #                                   {"name", "group", "summary"} in the list's order, for the
 #                                   tools that are not CMake (the web site, the browser test);
-#   console_manifest_cpp(...)       writes the same as C++ tables, for the launcher and the
-#                                   tests (see below).
+#   course-list                     the same as C++ tables, a library declared by
+#                                   programs/list.hpp, for the launcher and the tests.
 #
 # The build configures again whenever the list or a first line changes.
 #
@@ -18,6 +18,31 @@
 # scripts that run before any build (programs/list.sh); with -DMANIFEST=FILE it writes the
 # manifest to FILE instead.
 set(console_source ${CMAKE_CURRENT_LIST_DIR}/..)
+
+# console_check_summary(NAME SUMMARY): stops with the rule that NAME's summary breaks, and sets
+# summary to it. A summary goes as it is into JSON and C++ strings, a manual page's text line
+# and the menu's columns, so it is one line of printable ASCII (the Windows console shows other
+# bytes in its own code page), without double quotes or backslashes, not beginning with a blank,
+# a dot or an apostrophe (which would make a manual page's line a request), and at most 100 bytes
+# long: the overview's page wraps it over lines of 80 (manual.names prints it so), and a wide
+# menu shows it whole on one line.
+function(console_check_summary name text)
+    set(where "programs/${name}/main.cpp, the summary of ${name}")
+    if(text STREQUAL "")
+        message(FATAL_ERROR "${where} is empty")
+    elseif(NOT text MATCHES "^[ -~]*$")
+        message(FATAL_ERROR "${where} has a character that is not printable ASCII")
+    elseif(text MATCHES "[\"\\]")
+        message(FATAL_ERROR "${where} has a double quote or a backslash")
+    elseif(text MATCHES "^[ .']" OR text MATCHES " $")
+        message(FATAL_ERROR "${where} begins with a blank, a dot or an apostrophe, or ends with a blank")
+    endif()
+    string(LENGTH "${text}" length)
+    if(length GREATER 100)
+        message(FATAL_ERROR "${where} is ${length} bytes long: at most 100")
+    endif()
+    set(summary "${text}" PARENT_SCOPE)
+endfunction()
 set(list_file ${console_source}/programs/list.txt)
 file(STRINGS ${list_file} list_lines)
 set(CONSOLE_PROGRAMS)
@@ -36,14 +61,14 @@ foreach(line IN LISTS list_lines)
         if(NOT EXISTS ${main})
             message(FATAL_ERROR "${list_file}: ${name} has no programs/${name}/main.cpp")
         endif()
-        file(STRINGS ${main} first LIMIT_COUNT 1)
-        if(NOT first MATCHES "^// ${name}: ([^\"\\]+)\\.$")
-            message(FATAL_ERROR "${main}: the first line should be \"// ${name}: what it does.\" "
-                                "(without double quotes or backslashes)")
+        file(STRINGS ${main} first LIMIT_COUNT 1 ENCODING UTF-8)
+        if(NOT first MATCHES "^// ${name}: (.*)\\.$")
+            message(FATAL_ERROR "${main}: the first line should be \"// ${name}: what it does.\"")
         endif()
+        console_check_summary(${name} "${CMAKE_MATCH_1}")
         list(APPEND CONSOLE_PROGRAMS ${name})
         list(APPEND CONSOLE_GROUP_${group} ${name})
-        set(CONSOLE_SUMMARY_${name} "${CMAKE_MATCH_1}")
+        set(CONSOLE_SUMMARY_${name} "${summary}")
         set(CONSOLE_GROUP_OF_${name} ${group})
         list(APPEND list_mains ${main})
     else()
@@ -90,29 +115,26 @@ set(CONSOLE_MANIFEST ${PROJECT_BINARY_DIR}/programs.json)
 console_write_file(${CONSOLE_MANIFEST} "${manifest}")
 unset(manifest)
 
-# console_manifest_cpp(OUT NAMESPACE HEADER): writes OUT, a C++ source that includes HEADER and
-# defines in NAMESPACE the tables
-#   const char* const groups[];       const int group_count;
-#   const Program programs[];         const int program_count;
-# of the struct Program { const char* name; const char* summary; int group; } that HEADER
-# declares, group being an index into groups.
-function(console_manifest_cpp out namespace header)
-    set(text "// Written by cmake/programs.cmake from programs/list.txt and the first lines of the\n")
-    string(APPEND text "// programs' main.cpp; edit those.\n#include \"${header}\"\n\n")
-    string(APPEND text "namespace ${namespace} {\n\nconst char* const groups[] = {\n")
-    foreach(title IN LISTS CONSOLE_PROGRAM_GROUPS)
-        string(APPEND text "    \"${title}\",\n")
-    endforeach()
-    string(APPEND text "};\nconst int group_count = sizeof groups / sizeof groups[0];\n\n")
-    string(APPEND text "const Program programs[] = {\n")
-    foreach(name IN LISTS CONSOLE_PROGRAMS)
-        string(APPEND text
-            "    {\"${name}\", \"${CONSOLE_SUMMARY_${name}}\", ${CONSOLE_GROUP_OF_${name}}},\n")
-    endforeach()
-    string(APPEND text "};\nconst int program_count = sizeof programs / sizeof programs[0];\n\n")
-    string(APPEND text "} // namespace ${namespace}\n")
-    console_write_file(${out} "${text}")
-endfunction()
+# The same tables as C++, in the library course-list (programs/list.hpp declares them), for the
+# launcher's menu and the tests.
+set(text "// Written by cmake/programs.cmake from programs/list.txt and the first lines of the\n")
+string(APPEND text "// programs' main.cpp; edit those.\n#include \"programs/list.hpp\"\n\n")
+string(APPEND text "namespace course {\n\nconst char* const groups[] = {\n")
+foreach(title IN LISTS CONSOLE_PROGRAM_GROUPS)
+    string(APPEND text "    \"${title}\",\n")
+endforeach()
+string(APPEND text "};\nconst int group_count = sizeof groups / sizeof groups[0];\n\n")
+string(APPEND text "const Program programs[] = {\n")
+foreach(name IN LISTS CONSOLE_PROGRAMS)
+    string(APPEND text
+        "    {\"${name}\", \"${CONSOLE_SUMMARY_${name}}\", ${CONSOLE_GROUP_OF_${name}}},\n")
+endforeach()
+string(APPEND text "};\nconst int program_count = sizeof programs / sizeof programs[0];\n\n")
+string(APPEND text "} // namespace course\n")
+console_write_file(${PROJECT_BINARY_DIR}/programs/list.cpp "${text}")
+unset(text)
+add_library(course-list STATIC ${PROJECT_BINARY_DIR}/programs/list.cpp)
+target_include_directories(course-list PUBLIC ${console_source})
 
 # console_transcript_test(NAME RUNNER START...): the test transcript.NAME, in which the
 # transcript runner RUNNER (tests/transcript.cpp: its target, which a cross build runs under

@@ -15,7 +15,6 @@ namespace console {
 struct Scan {
     enum Outcome : unsigned char { complete, end_of_input, not_a_number };
     Outcome outcome = complete;
-    int stored = 0; // how many conversions stored a value
 
     constexpr explicit operator bool() const { return outcome == complete; }
 };

@@ -190,7 +190,6 @@ Scan vscan(const char* f, const ReadArg* args)
         }
         }
         if (s.outcome != Scan::complete) return s;
-        ++s.stored;
     }
     return s;
 }
@@ -222,10 +221,10 @@ Scan scan_initial(char& c)
     detail::begin_read();
     detail::skip_space();
     int first = detail::peek();
-    if (first < 0) return {Scan::end_of_input, 0};
+    if (first < 0) return {Scan::end_of_input};
     c = static_cast<char>(first);
     for (int ch; (ch = detail::peek()) >= 0 && !detail::is_space(ch);) detail::advance();
-    return {Scan::complete, 1};
+    return {Scan::complete};
 }
 
 #if CONSOLE_CALL_SITES

@@ -8,7 +8,7 @@
 //
 // The installed programs are in ../libexec/console-course/ from the launcher's folder; in the
 // build tree, which has no such folder, they are beside it.
-#include "course.hpp"
+#include "build.hpp"
 #include "output.hpp"
 #include "platform.hpp"
 
@@ -19,10 +19,12 @@
 #include <cstring>
 
 #include "console/platform.hpp"
+#include "programs/list.hpp"
 
 namespace {
 
 using namespace launcher;
+using namespace course;
 
 // Names are taken in any case: "Fibonacci" is fibonacci.
 bool same_name(const char* a, const char* b)

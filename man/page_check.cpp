@@ -24,12 +24,12 @@
 //                               before the list in any program's (TEXT, REASON, N and NAME
 //                               in a quote stand for any text)
 //
-// The list of programs and their summaries are compiled in (course.hpp).
+// The list of programs and their summaries are compiled in (programs/list.hpp).
 //
 // Exit status 0 when the check holds, 1 when it does not, 2 for a page it cannot read.
 #include "cases.hpp"
-#include "course.hpp"
 #include "page_example.hpp"
+#include "programs/list.hpp"
 
 #include <algorithm>
 #include <cstdio>

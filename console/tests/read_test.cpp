@@ -91,13 +91,13 @@ TEST(ReadInteger, TwoConversionsTakeValuesOnOneLineOrTwo)
         return printed(input, [] {
             Integer a = 0, b = 0;
             Scan s = scan("%d%d", a, b);
-            print("%d %d %d", a, b, Integer(s.stored));
+            print("%d %d %d", a, b, outcome(s));
         });
     };
-    EXPECT_EQ(pair("3 4\n"), "3 4 2");
-    EXPECT_EQ(pair("3\n4\n"), "3 4 2");
-    EXPECT_EQ(pair("3 x\n"), "3 0 1");
-    EXPECT_EQ(pair("x 4\n"), "0 0 0");
+    EXPECT_EQ(pair("3 4\n"), "3 4 0");
+    EXPECT_EQ(pair("3\n4\n"), "3 4 0");
+    EXPECT_EQ(pair("3 x\n"), "3 0 2");
+    EXPECT_EQ(pair("x 4\n"), "0 0 2");
 }
 
 TEST(ReadCharacter, TakesTheVeryNextCharacterEvenALineEnd)
@@ -231,7 +231,7 @@ TEST(ReadReal, AFailedConversionStoresNothing)
                       [] {
                           Real a = 9.0, b = 9.0, c = 9.0, d = 9.0;
                           Scan s = scan("%f%f%f%f", a, b, c, d);
-                          print("%f %f %f %f %d", a, b, c, d, Integer(s.stored));
+                          print("%f %f %f %f %d", a, b, c, d, outcome(s));
                       }),
               "1.000000 2.000000 9.000000 9.000000 2");
 }
