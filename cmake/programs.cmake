@@ -17,7 +17,7 @@
 # Run as a script, cmake -P cmake/programs.cmake prints the names, one a line, for the shell
 # scripts that run before any build (programs/list.sh); with -DMANIFEST=FILE it writes the
 # manifest to FILE instead.
-set(console_source ${CMAKE_CURRENT_LIST_DIR}/..)
+get_filename_component(console_source ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 
 # console_check_summary(NAME SUMMARY): stops with the rule that NAME's summary breaks, and sets
 # summary to it. A summary goes as it is into JSON and C++ strings, a manual page's text line
@@ -99,6 +99,43 @@ if(CMAKE_SCRIPT_MODE_FILE)
 endif()
 
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list_file} ${list_mains})
+
+# What a program's folder holds, each convention written here alone:
+#
+#   CONSOLE_PAGE_<name>             its manual page, programs/NAME/NAME.1;
+#   CONSOLE_TABLE_<name>            its transcript table, programs/NAME/cases.txt;
+#   CONSOLE_TESTS_<name>            the stems of its own tests, programs/NAME/STEM.cpp for each
+#                                   STEM ending in _test, each the target CONSOLE_TEST_TARGET_
+#                                   <name>_<stem> (NAME-STEM with hyphens for underscores) and
+#                                   the test NAME.STEM;
+#   CONSOLE_PAGES                   every program's page, in the list's order;
+#   CONSOLE_OVERVIEW_PAGE           the launcher's page, launcher/console-course.1, which lists
+#                                   them all.
+#
+# The page and the table are not optional: a program without them stops the configuration.
+set(CONSOLE_PAGES)
+set(CONSOLE_OVERVIEW_PAGE ${console_source}/launcher/console-course.1)
+foreach(name IN LISTS CONSOLE_PROGRAMS)
+    set(dir ${console_source}/programs/${name})
+    set(CONSOLE_PAGE_${name} ${dir}/${name}.1)
+    set(CONSOLE_TABLE_${name} ${dir}/cases.txt)
+    foreach(file IN ITEMS ${CONSOLE_PAGE_${name}} ${CONSOLE_TABLE_${name}})
+        if(NOT EXISTS ${file})
+            file(RELATIVE_PATH shown ${console_source} ${file})
+            message(FATAL_ERROR "${shown} is missing: every program has its manual page and its "
+                                "transcript table (doc/maintainers.md, Adding a program)")
+        endif()
+    endforeach()
+    list(APPEND CONSOLE_PAGES ${CONSOLE_PAGE_${name}})
+    file(GLOB stems CONFIGURE_DEPENDS RELATIVE ${dir} ${dir}/*_test.cpp)
+    list(TRANSFORM stems REPLACE "\\.cpp$" "")
+    set(CONSOLE_TESTS_${name} ${stems})
+    foreach(stem IN LISTS stems)
+        string(REPLACE "_" "-" CONSOLE_TEST_TARGET_${name}_${stem} ${name}-${stem})
+    endforeach()
+endforeach()
+unset(dir)
+unset(stems)
 # console_write_file(FILE TEXT): writes TEXT to FILE unless FILE holds it already, so that
 # nothing that depends on FILE is rebuilt for a configuration that changed nothing.
 function(console_write_file file text)
@@ -141,14 +178,10 @@ target_include_directories(course-list PUBLIC ${console_source})
 # its emulator, or the path of one built for the machine that runs the tests)
 # plays NAME's table programs/NAME/cases.txt against the program started by the command START
 # (the built program, or a launcher that starts it under node), and holds the example of its
-# manual page to the case marked as it. A program without a table has no such test. The test
-# carries the label emulated: it runs, through CONSOLE_TEST_EMULATOR, the programs of a build
-# for another machine.
+# manual page to the case marked as it. The test carries the label emulated: it runs, through
+# CONSOLE_TEST_EMULATOR, the programs of a build for another machine.
 function(console_transcript_test name runner)
-    set(dir ${PROJECT_SOURCE_DIR}/programs/${name})
-    if(NOT EXISTS ${dir}/cases.txt)
-        return()
-    endif()
-    add_test(NAME transcript.${name} COMMAND ${runner} ${ARGN} ${dir}/cases.txt ${dir}/${name}.1)
+    add_test(NAME transcript.${name}
+        COMMAND ${runner} ${ARGN} ${CONSOLE_TABLE_${name}} ${CONSOLE_PAGE_${name}})
     set_tests_properties(transcript.${name} PROPERTIES LABELS emulated)
 endfunction()

@@ -44,14 +44,18 @@ check "./run shows the build on standard error" has "$work/run.err" "fibonacci"
 
 # Once built, ./run is quiet: nothing of the build when there is nothing to rebuild. A program
 # is named in any case, or by its number in the menu.
-for choice in fibonacci Fibonacci 14; do
+. "$src/programs/list.sh"
+console_programs "$src" >"$work/names"
+fibonacci=$(grep -n -x fibonacci "$work/names" | cut -d: -f1)
+none=$(($(wc -l <"$work/names") + 1))
+for choice in fibonacci Fibonacci "$fibonacci"; do
     printf '10\n' | "$copy/run" "$choice" >"$work/again.out" 2>"$work/again.err"
     check "./run $choice again prints what fibonacci prints" cmp -s "$work/expected.out" "$work/again.out"
     check "./run $choice again shows nothing of the build" cmp -s /dev/null "$work/again.err"
 done
-"$copy/run" 21 </dev/null >/dev/null 2>"$work/refused.err"
-check "./run 21 is refused, status 2" [ "$?" -eq 2 ]
-check "./run 21 says why" has "$work/refused.err" "there is no program named 21"
+"$copy/run" "$none" </dev/null >/dev/null 2>"$work/refused.err"
+check "./run $none, one past the last, is refused, status 2" [ "$?" -eq 2 ]
+check "./run $none says why" has "$work/refused.err" "there is no program named $none"
 
 printf 'q\n' | "$copy/run" >"$work/menu.out" 2>"$work/menu.err"
 status=$?

@@ -6,14 +6,26 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <string>
 
 #include "process.hpp"
+#include "programs/list.hpp"
 
 using namespace test_support;
 
 namespace {
+
+// A program's number on the menu.
+std::string number_of(const std::string& name)
+{
+    for (int i = 0; i < course::program_count; ++i)
+        if (name == course::programs[i].name) return std::to_string(i + 1);
+    ADD_FAILURE() << "no program " << name;
+    return "";
+}
 
 constexpr double patience = 5.0; // seconds to wait for what should come
 
@@ -59,7 +71,7 @@ TEST(MenuOnTerminal, WaitsForEnterAfterAProgram)
 {
     Child child = start(100);
     ASSERT_TRUE(child.wait_for(shows(prompt), patience)) << child.out();
-    child.type("19\n");
+    child.type(number_of("signum") + "\n");
     ASSERT_TRUE(child.wait_for(shows("Enter value of x\n:"), patience)) << child.out();
     child.type("5\n");
     ASSERT_TRUE(child.wait_for(shows("\nY=1\nPress Enter for the menu"), patience)) << child.out();
@@ -99,21 +111,24 @@ TEST(MenuOnTerminal, FitsTheTerminalsWidth)
         std::string line;
         while (std::getline(lines, line) && line.find(prompt) == std::string::npos)
             EXPECT_LE(line.size(), columns) << line;
-        const std::string even_series =
-            "sums the first ten terms of 1 + x^2/2! + x^4/4! + ... for a whole number x";
-        if (columns == 100) {
-            EXPECT_NE(plain(r.out).find(even_series), std::string::npos)
-                << testing::PrintToString(r);
-            EXPECT_NE(plain(r.out).find("The console course: 20 small programs of a course of "
-                                        "elementary exercises.\n"),
+        const std::string menu = plain(r.out);
+        // Each program's line: its number, its name in 16 columns, and its summary whole
+        // where it fits, else cut.
+        for (int i = 0; i < course::program_count; ++i) {
+            const course::Program& p = course::programs[i];
+            char lead[64];
+            std::snprintf(lead, sizeof lead, "%3d  %-16s", i + 1, p.name);
+            const std::string whole = lead + std::string(p.summary) + "\n";
+            EXPECT_NE(menu.find("\n" + std::string(lead, 5 + std::strlen(p.name))),
                       std::string::npos)
-                << testing::PrintToString(r);
-        } else {
-            EXPECT_EQ(plain(r.out).find(even_series), std::string::npos)
-                << testing::PrintToString(r);
-            EXPECT_NE(plain(r.out).find(" 20  number-triangle"), std::string::npos)
-                << testing::PrintToString(r);
+                << p.name << '\n'
+                << menu;
+            EXPECT_EQ(menu.find(whole) != std::string::npos, whole.size() - 1 <= columns)
+                << whole << menu;
         }
+        const std::string title = "The console course: " + std::to_string(course::program_count) +
+                                  " small programs of a course of elementary exercises.";
+        EXPECT_EQ(menu.find(title + "\n") != std::string::npos, title.size() <= columns) << menu;
     }
 }
 

@@ -6,23 +6,25 @@
 //                               {"NAME": {"steps": [{"output", "typed"}...], "rest",
 //                               "status"}...}, the screen's text before each line typed,
 //                               that line, and the text after the last one
-//   page-check names SOURCE OVERVIEW
-//                               checks that each program's page SOURCE/programs/NAME/NAME.1
-//                               is NAME(1) with its summary as NAME line, and that OVERVIEW
+//   page-check names OVERVIEW PAGE...
+//                               checks that each program's page, one a program in the list's
+//                               order, is NAME(1) with its summary as NAME line, and that OVERVIEW
 //                               lists the programs in their groups and order with their
 //                               summaries (PROGRAMS) and refers to each (SEE ALSO)
 //   page-check name-line NAME   the NAME line whatis shows for the program: "NAME - summary"
 //   page-check quotes NAME PAGE CASES...
 //                               checks that each text PAGE quotes (Dq) is printed, on standard
 //                               output or standard error, in one of the cases of the tables
-//   page-check readme README SOURCE
+//   page-check readme README TABLE...
 //                               checks that README.md's list of programs (its section "The
 //                               programs") has the groups and programs of the list in their
 //                               order, each entry beginning with the program's summary and
 //                               its stop, and that each text in double quotes
-//                               in an entry is printed in one of that program's cases; those
-//                               before the list in any program's (TEXT, REASON, N and NAME
-//                               in a quote stand for any text)
+//                               in an entry is printed in one of that program's cases (the
+//                               TABLEs, one a program in the list's order); those before the
+//                               list in any program's (TEXT, REASON, N and NAME in a quote
+//                               stand for any text); and that wherever it writes `./run N`,
+//                               the next `./run WORD` names program number N
 //
 // The list of programs and their summaries are compiled in (programs/list.hpp).
 //
@@ -33,6 +35,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -73,10 +76,10 @@ int usage()
 {
     std::fprintf(stderr, "usage: page-check screen PAGE\n"
                          "       page-check dialogues PAGE...\n"
-                         "       page-check names SOURCE OVERVIEW\n"
+                         "       page-check names OVERVIEW PAGE...\n"
                          "       page-check name-line NAME\n"
                          "       page-check quotes NAME PAGE CASES...\n"
-                         "       page-check readme README SOURCE\n");
+                         "       page-check readme README TABLE...\n");
     return 2;
 }
 
@@ -154,8 +157,48 @@ std::vector<PageQuote> markdown_quotes(const std::string& text, int line)
     return quotes;
 }
 
-int check_readme(const char* readme, const std::string& src)
+// `./run N` in the README is followed, in the same paragraph, by `./run WORD` for the same
+// program: "`./run 14` and `./run Fibonacci` start fibonacci".
+int check_run_numbers(const char* readme, const std::string& text)
 {
+    int failed = 0;
+    const std::string run = "`./run ";
+    for (std::size_t at = text.find(run); at != std::string::npos; at = text.find(run, at + 1)) {
+        std::size_t start = at + run.size();
+        std::size_t end = text.find('`', start);
+        if (end == std::string::npos) break;
+        std::string word = text.substr(start, end - start);
+        if (word.empty() || word.find_first_not_of("0123456789") != std::string::npos) continue;
+        int number = std::atoi(word.c_str());
+        std::size_t paragraph = text.find("\n\n", end);
+        std::size_t next = text.find(run, end);
+        std::string named;
+        if (next != std::string::npos && next < paragraph) {
+            std::size_t close = text.find('`', next + run.size());
+            named = text.substr(next + run.size(), close - next - run.size());
+            for (char& c : named) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+        if (number < 1 || number > course::program_count ||
+            named != course::programs[number - 1].name) {
+            std::printf("%s: `./run %d` is %s on the menu, but the next `./run` names \"%s\"\n",
+                        readme, number,
+                        number >= 1 && number <= course::program_count
+                            ? course::programs[number - 1].name
+                            : "no program",
+                        named.c_str());
+            ++failed;
+        }
+    }
+    return failed;
+}
+
+int check_readme(const char* readme, char** tables, int count)
+{
+    if (count != course::program_count) {
+        std::fprintf(stderr, "page-check: %d tables for %d programs\n", count,
+                     course::program_count);
+        return 2;
+    }
     struct Entry {
         std::string group, name, summary;
     };
@@ -170,7 +213,9 @@ int check_readme(const char* readme, const std::string& src)
         std::printf("%s:%d: %s\n", readme, line, what.c_str());
         ++failed;
     };
-    std::vector<std::string> lines = lines_of(read_file(readme));
+    const std::string text = read_file(readme);
+    failed += check_run_numbers(readme, text);
+    std::vector<std::string> lines = lines_of(text);
     std::size_t k = 0;
     while (k < lines.size() && lines[k] != "## The programs") ++k;
     if (k == lines.size()) {
@@ -178,9 +223,8 @@ int check_readme(const char* readme, const std::string& src)
         return 1;
     }
     std::vector<Case> all;
-    for (const Entry& e : listed)
-        for (Case& c : read_cases((src + "/programs/" + e.name + "/cases.txt").c_str()))
-            all.push_back(std::move(c));
+    for (int i = 0; i < count; ++i)
+        for (Case& c : read_cases(tables[i])) all.push_back(std::move(c));
     auto printed = [](const PageQuote& q, const std::vector<Case>& cases) {
         for (const Case& c : cases)
             if (quote_in(q, c.out) || quote_in(q, c.err)) return true;
@@ -215,12 +259,13 @@ int check_readme(const char* readme, const std::string& src)
                              (next < listed.size() ? listed[next].name : "no more programs"));
             return 1;
         }
+        const char* table = tables[next];
         const Entry& e = listed[next++];
         if (heading != e.group)
             fail(number, e.name + " is listed under \"" + heading + "\", not \"" + e.group + "\"");
         if (entry.compare(end + 4, e.summary.size(), e.summary) != 0)
             fail(number, e.name + "'s entry does not begin with its summary: " + e.summary);
-        std::vector<Case> cases = read_cases((src + "/programs/" + e.name + "/cases.txt").c_str());
+        std::vector<Case> cases = read_cases(table);
         for (const PageQuote& q : markdown_quotes(entry.substr(end + 4), number)) {
             ++checked;
             if (!printed(q, cases))
@@ -298,8 +343,13 @@ std::string first_difference(const std::string& expected, const std::string& fou
            "\n  found:    " + (k < f.size() ? f[k] : "(nothing more)") + "\n";
 }
 
-int check_names(const std::string& src, const char* overview)
+int check_names(const char* overview, char** pages, int count)
 {
+    if (count != course::program_count) {
+        std::fprintf(stderr, "page-check: %d pages for %d programs\n", count,
+                     course::program_count);
+        return 2;
+    }
     int failed = 0;
     auto check = [&](const std::string& where, const std::string& expected,
                      const std::string& found) {
@@ -316,7 +366,7 @@ int check_names(const std::string& src, const char* overview)
 
     for (int i = 0; i < course::program_count; ++i) {
         const course::Program& p = course::programs[i];
-        std::string page = src + "/programs/" + p.name + '/' + p.name + ".1";
+        std::string page = pages[i];
         std::vector<std::string> lines = lines_of(read_file(page.c_str()));
         std::string upper = p.name;
         for (char& c : upper) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -406,12 +456,12 @@ int main(int argc, char** argv)
         for (const std::string& line : example_of(argv[2]).screen) write(line + '\n');
     } else if (std::strcmp(mode, "dialogues") == 0) {
         print_dialogues(argv + 2, argc - 2);
-    } else if (argc == 4 && std::strcmp(mode, "names") == 0) {
-        return check_names(argv[2], argv[3]);
+    } else if (std::strcmp(mode, "names") == 0) {
+        return check_names(argv[2], argv + 3, argc - 3);
     } else if (argc == 3 && std::strcmp(mode, "name-line") == 0) {
         return print_name_line(argv[2]);
-    } else if (argc == 4 && std::strcmp(mode, "readme") == 0) {
-        return check_readme(argv[2], argv[3]);
+    } else if (std::strcmp(mode, "readme") == 0) {
+        return check_readme(argv[2], argv + 3, argc - 3);
     } else if (argc >= 5 && std::strcmp(mode, "quotes") == 0) {
         return check_quotes(argv[2], argv[3], argv + 4, argc - 4);
     } else {
