@@ -11,9 +11,6 @@ bin=$(dirname "$launcher")
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 . "$src/tests/checks.sh"
-same() { cmp -s "$1" "$2" || { diff "$1" "$2" | head -n 20 | sed 's/^/  /'; false; }; }
-is() { [ "$1" = "$2" ] || { echo "  \"$1\", not \"$2\""; false; }; }
-has() { grep -q -F -e "$2" "$1" || { echo "  no \"$2\" in:"; head -n 20 "$1" | sed 's/^/    /'; false; }; }
 
 # run NAME INPUT COMMAND...: runs COMMAND on INPUT into $dir/NAME.out, .err and .status.
 run() {

@@ -11,21 +11,9 @@ case $work in
 *) echo "run_test.sh: $work is not a folder of this test's own"; exit 2 ;;
 esac
 rm -rf "$work"
-mkdir -p "$work/src"
 copy=$work/src
-if [ "$(git -C "$src" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$src" && pwd -P)" ]; then
-    (cd "$src" && git ls-files -z --cached --others --exclude-standard) |
-        (cd "$src" && xargs -0 tar -cf - --no-recursion) | tar -xf - -C "$copy"
-else
-    # Not a checkout (an unpacked release, say): everything but the build trees, whatever
-    # their names and wherever they are, a build tree being a folder with a CMakeCache.txt.
-    # The test's own WORK lies in one.
-    (cd "$src" && find . -name CMakeCache.txt -exec dirname {} \;) >"$work/builds"
-    (cd "$src" && tar -cf - --exclude-from="$work/builds" --anchored .) | tar -xf - -C "$copy"
-fi
-
 . "$src/tests/checks.sh"
-has() { grep -q -F -e "$2" "$1" || { echo "  no \"$2\" in $1:"; tail -n 20 "$1" | sed 's/^/    /'; false; }; }
+copy_tree "$src" "$copy"
 
 cmake -S "$copy" -B "$copy/build/run" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCONSOLE_GOOGLETEST_SOURCE="$work/no-googletest" \

@@ -38,7 +38,6 @@ echo "$(basename "$deb"):"
 dpkg-deb -c "$deb" | sed 's/^/  /'
 
 field() { dpkg-deb -f "$deb" "$1"; }
-is() { [ "$1" = "$2" ] || { echo "  \"$1\", not \"$2\""; false; }; }
 check "the package's file name" is "$(basename "$deb")" "console-course_${version}_$arch.deb"
 check "the package's name" is "$(field Package)" console-course
 check "the package's version" is "$(field Version)" "$version"
