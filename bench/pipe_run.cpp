@@ -27,6 +27,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "text.hpp"
+
 extern char** environ;
 
 namespace {
@@ -39,18 +41,8 @@ namespace {
 
 std::string read_file(const char* path)
 {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) die(path);
     std::string text;
-    char buf[1 << 16];
-    for (ssize_t n; (n = read(fd, buf, sizeof buf)) != 0;) {
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            die(path);
-        }
-        text.append(buf, static_cast<std::size_t>(n));
-    }
-    close(fd);
+    if (!test_support::read_file(path, text)) die(path);
     return text;
 }
 

@@ -32,6 +32,7 @@
 #include "cases.hpp"
 #include "page_example.hpp"
 #include "programs/list.hpp"
+#include "text.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -45,18 +46,21 @@ using namespace test_support;
 
 namespace {
 
-std::string read_file(const char* path)
+std::string read_file(const std::string& path)
 {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) {
-        std::fprintf(stderr, "page-check: cannot open %s\n", path);
+    std::string text;
+    if (!test_support::read_file(path, text)) {
+        std::fprintf(stderr, "page-check: cannot read %s\n", path.c_str());
         std::exit(2);
     }
-    std::string text;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
-    std::fclose(f);
     return text;
+}
+
+std::vector<std::string> lines_of(std::string_view text)
+{
+    std::vector<std::string> lines;
+    for (std::string_view line : test_support::lines_of(text)) lines.emplace_back(line);
+    return lines;
 }
 
 PageExample example_of(const char* path)
@@ -110,19 +114,6 @@ int check_quotes(const char* name, const char* page, char** tables, int count)
     std::printf("%s: %zu quoted texts, %d printed by none of the cases\n", page, quotes.size(),
                 failed);
     return failed == 0 ? 0 : 1;
-}
-
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
 }
 
 // The texts between double quotes in TEXT, each split where a placeholder word stands.
@@ -233,14 +224,14 @@ int check_readme(const char* readme, char** tables, int count)
 
     std::size_t next = 0;
     std::string heading;
-    for (++k; k < lines.size() && lines[k].rfind("## ", 0) != 0; ++k) {
+    for (++k; k < lines.size() && !lines[k].starts_with("## "); ++k) {
         const std::string& line = lines[k];
         int number = static_cast<int>(k + 1);
-        if (line.rfind("### ", 0) == 0) {
+        if (line.starts_with("### ")) {
             heading = line.substr(4);
             continue;
         }
-        if (line.rfind("- **", 0) != 0) {
+        if (!line.starts_with("- **")) {
             // The text before the list speaks of every program.
             if (heading.empty())
                 for (const PageQuote& q : markdown_quotes(line, number)) {
@@ -250,7 +241,7 @@ int check_readme(const char* readme, char** tables, int count)
             continue;
         }
         std::string entry = line;
-        while (k + 1 < lines.size() && lines[k + 1].rfind("  ", 0) == 0)
+        while (k + 1 < lines.size() && lines[k + 1].starts_with("  "))
             entry += " " + lines[++k].substr(2);
         std::size_t end = entry.find("**: ", 4);
         std::string name = end == std::string::npos ? "" : entry.substr(4, end - 4);
@@ -360,14 +351,14 @@ int check_names(const char* overview, char** pages, int count)
     };
     auto macro = [](const std::vector<std::string>& lines, const std::string& name) {
         for (const std::string& line : lines)
-            if (line.rfind(name + ' ', 0) == 0) return line;
+            if (line.starts_with(name + ' ')) return line;
         return std::string();
     };
 
     for (int i = 0; i < course::program_count; ++i) {
         const course::Program& p = course::programs[i];
         std::string page = pages[i];
-        std::vector<std::string> lines = lines_of(read_file(page.c_str()));
+        std::vector<std::string> lines = lines_of(read_file(page));
         std::string upper = p.name;
         for (char& c : upper) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
         check(page + " is the page " + upper + "(1)", ".Dt " + upper + " 1", macro(lines, ".Dt"));
@@ -394,17 +385,17 @@ int check_names(const char* overview, char** pages, int count)
     };
     std::vector<std::string> see_also;
     for (const std::string& line : lines) {
-        if (line.rfind(".Sh ", 0) == 0) {
+        if (line.starts_with(".Sh ")) {
             flush();
             section = line.substr(4);
             continue;
         }
-        if (section == "SEE ALSO" && line.rfind(".Xr ", 0) == 0) see_also.push_back(line);
+        if (section == "SEE ALSO" && line.starts_with(".Xr ")) see_also.push_back(line);
         if (section != "PROGRAMS") continue;
-        if (line.rfind(".Ss ", 0) == 0 || line.rfind(".It Xr ", 0) == 0) {
+        if (line.starts_with(".Ss ") || line.starts_with(".It Xr ")) {
             flush();
             shown += line + '\n';
-        } else if (line.rfind('.', 0) == 0) {
+        } else if (line.starts_with('.')) {
             flush();
         } else if (!shown.empty()) {
             item += (item.empty() ? "" : " ") + unescaped(line);

@@ -17,6 +17,7 @@
 #include "escaped.hpp"
 #include "process.hpp"
 #include "programs.hpp"
+#include "text.hpp"
 
 using namespace test_support;
 
@@ -32,31 +33,13 @@ constexpr double native_time_bound = 1.0;
 #endif
 constexpr double emulated_time_bound = 10.0;
 
-std::vector<std::string> lines_of(const std::string& s)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < s.size()) {
-        std::size_t nl = s.find('\n', start);
-        std::size_t end = nl == std::string::npos ? s.size() : nl + 1;
-        lines.push_back(s.substr(start, end - start));
-        start = end;
-    }
-    return lines;
-}
-
-bool starts_with(const std::string& s, const std::string& prefix)
-{
-    return s.compare(0, prefix.size(), prefix) == 0;
-}
-
-bool is_math_report(const std::string& line)
+bool is_math_report(std::string_view line)
 {
     static const char* const names[] = {"log: ", "pow: ", "exp: "};
     static const char* const kinds[] = {"DOMAIN", "SING", "OVERFLOW", "PLOSS"};
     for (const char* n : names) {
         for (const char* k : kinds) {
-            if (line == std::string(n) + k + " error\n") return true;
+            if (line == std::string(n) + k + " error") return true;
         }
     }
     return false;
@@ -66,27 +49,27 @@ bool is_math_report(const std::string& line)
 std::string judge(const std::string& name, const Result& r)
 {
     if (!r.how.empty()) return "the program was " + r.how;
-    std::vector<std::string> err = lines_of(r.err);
-    std::string last = err.empty() ? "" : err.back();
+    std::vector<std::string_view> err = lines_of(r.err);
+    std::string_view last = err.empty() ? "" : err.back();
     bool earlier_ok = std::all_of(err.begin(), err.end() - (err.empty() ? 0 : 1), is_math_report);
     switch (r.status) {
     case 0:
         if (!std::all_of(err.begin(), err.end(), is_math_report)) return "status 0 with " + r.err;
         return "";
     case 1:
-        if (!earlier_ok || (last != "Floating point error: Domain.\n" &&
-                            last != "Floating point error: Divide by 0.\n" &&
-                            last != "Floating point error: Overflow.\n")) {
+        if (!earlier_ok || (last != "Floating point error: Domain." &&
+                            last != "Floating point error: Divide by 0." &&
+                            last != "Floating point error: Overflow.")) {
             return "status 1 without a floating-point fault report: " + r.err;
         }
         return "";
     case 2:
-        if (!earlier_ok || !starts_with(last, name + ": ") || last.size() <= name.size() + 3) {
+        if (!earlier_ok || !last.starts_with(name + ": ") || last.size() <= name.size() + 2) {
             return "status 2 without the program's own error line: " + r.err;
         }
         return "";
     case 3:
-        if (!earlier_ok || last != "Divide error\r\n") return "status 3 with " + r.err;
+        if (!earlier_ok || last != "Divide error\r") return "status 3 with " + r.err;
         return "";
     default: return "exit status " + std::to_string(r.status);
     }
@@ -97,15 +80,16 @@ std::vector<std::size_t> cuts(const std::string& input)
 {
     std::set<std::size_t> at{0};
     std::size_t start = 0;
-    for (const std::string& line : lines_of(input)) {
-        std::size_t text = line.size() - (line.back() == '\n' ? 1 : 0);
-        at.insert(start + text);        // the line without its newline
-        at.insert(start + line.size()); // after the newline
+    for (std::string_view line : lines_of(input)) {
+        std::size_t text = line.size();
+        std::size_t end = start + text + (start + text < input.size() ? 1 : 0);
+        at.insert(start + text); // the line without its newline
+        at.insert(end);          // after the newline
         if (text >= 2) {
             at.insert(start + 1);
             at.insert(start + text / 2);
         }
-        start += line.size();
+        start = end;
     }
     at.erase(input.size());
     return {at.begin(), at.end()};

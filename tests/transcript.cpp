@@ -20,6 +20,7 @@
 #include "escaped.hpp"
 #include "page_example.hpp"
 #include "process.hpp"
+#include "text.hpp"
 
 using namespace test_support;
 
@@ -90,17 +91,6 @@ public:
     }
 
 private:
-    static bool read_file(const std::string& path, std::string& text)
-    {
-        FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f) return false;
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
-            text.append(buffer, n);
-        std::fclose(f);
-        return true;
-    }
-
     std::string program_, page_;
     const Case* case_;
 };

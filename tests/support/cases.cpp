@@ -1,6 +1,8 @@
 // Reads a transcript table; the format is described in cases.hpp.
 #include "cases.hpp"
 
+#include "text.hpp"
+
 #include <algorithm>
 #include <cstdio>
 #include <set>
@@ -374,14 +376,8 @@ std::string crlf_line_ends(const std::string& input)
 
 std::vector<Case> read_cases(const std::string& path)
 {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) throw TableError(path + ": cannot be opened");
     std::string text;
-    char buf[65536];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
-    bool failed = std::ferror(f);
-    std::fclose(f);
-    if (failed) throw TableError(path + ": cannot be read");
+    if (!read_file(path, text)) throw TableError(path + ": cannot be read");
     return parse_cases(text, path);
 }
 

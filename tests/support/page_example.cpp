@@ -3,21 +3,11 @@
 
 #include <cstddef>
 
+#include "text.hpp"
+
 namespace test_support {
 
 namespace {
-
-std::vector<std::string_view> split_lines(std::string_view text)
-{
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        if (end == std::string_view::npos) end = text.size();
-        lines.push_back(text.substr(0, end));
-        text.remove_prefix(end < text.size() ? end + 1 : end);
-    }
-    return lines;
-}
 
 std::string at(int line, std::string_view message)
 {
@@ -71,15 +61,15 @@ constexpr std::string_view bar = "\\(br";
 std::string read_page_example(std::string_view page, PageExample& example)
 {
     example = PageExample{};
-    std::vector<std::string_view> lines = split_lines(page);
+    std::vector<std::string_view> lines = lines_of(page);
     std::size_t k = 0;
     while (k < lines.size() && lines[k] != ".Sh EXAMPLES") ++k;
     if (k == lines.size()) return "the page has no section EXAMPLES";
     // The section's first literal display, before the next section begins.
     do ++k;
-    while (k < lines.size() && lines[k].rfind(".Sh ", 0) != 0 &&
-           lines[k].rfind(".Bd -literal", 0) != 0);
-    if (k == lines.size() || lines[k].rfind(".Bd -literal", 0) != 0)
+    while (k < lines.size() && !lines[k].starts_with(".Sh ") &&
+           !lines[k].starts_with(".Bd -literal"));
+    if (k == lines.size() || !lines[k].starts_with(".Bd -literal"))
         return "the section EXAMPLES has no literal display (.Bd -literal)";
     example.line = static_cast<int>(k + 1);
 
@@ -92,7 +82,7 @@ std::string read_page_example(std::string_view page, PageExample& example)
     for (++k; k < lines.size() && lines[k] != ".Ed"; ++k) {
         int number = static_cast<int>(k + 1);
         std::string_view line = lines[k];
-        if (line.rfind(bar, 0) != 0)
+        if (!line.starts_with(bar))
             return at(number, "a line of the example must begin with the bar \\(br");
         line.remove_prefix(bar.size());
         if (!line.empty()) {
@@ -247,10 +237,10 @@ std::string read_page_quotes(std::string_view page, std::string_view name,
                              std::vector<PageQuote>& quotes)
 {
     quotes.clear();
-    std::vector<std::string_view> lines = split_lines(page);
+    std::vector<std::string_view> lines = lines_of(page);
     for (std::size_t k = 0; k < lines.size(); ++k) {
         std::string_view line = lines[k];
-        if (line.empty() || line[0] != '.' || line.rfind(".\\\"", 0) == 0) continue;
+        if (line.empty() || line[0] != '.' || line.starts_with(".\\\"")) continue;
         int number = static_cast<int>(k + 1);
         std::string error;
         line.remove_prefix(1);
@@ -314,7 +304,7 @@ std::string read_page_quotes(std::string_view page, std::string_view name,
 
 bool quote_in(const PageQuote& quote, std::string_view text)
 {
-    for (std::string_view line : split_lines(text)) {
+    for (std::string_view line : lines_of(text)) {
         // The leftmost place of each piece leaves the most room for the ones after it.
         std::size_t from = 0;
         bool found = true;
