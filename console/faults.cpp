@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "decimal.hpp"
 #include "platform.hpp"
 #include "streams.hpp"
 
@@ -26,13 +27,9 @@ public:
     Report& operator<<(int v)
     {
         char digits[16];
-        int n = 0;
-        unsigned u = v < 0 ? 0u - static_cast<unsigned>(v) : static_cast<unsigned>(v);
-        do digits[n++] = static_cast<char>('0' + u % 10);
-        while ((u /= 10) != 0);
-        if (v < 0) *this << "-";
-        while (n > 0) text(&digits[--n], 1);
-        return *this;
+        char* end = digits + sizeof digits;
+        char* p = decimal(v, end);
+        return text(p, static_cast<std::size_t>(end - p));
     }
 
     // The standard error is written at once; a failure there has nowhere to be reported.

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "decimal.hpp"
 #include "io.hpp"
 #include "streams.hpp"
 
@@ -9,21 +10,11 @@ namespace console::detail {
 
 namespace {
 
-// Digits of v, right to left, ending at end; returns the first.
-template <class U>
-char* digits_of(U v, char* end)
-{
-    do *--end = static_cast<char>('0' + static_cast<int>(v % 10));
-    while ((v /= 10) != 0);
-    return end;
-}
-
 void put_integer(int v, int width)
 {
     char buf[16];
     char* end = buf + sizeof buf;
-    char* p = digits_of(static_cast<unsigned>(v < 0 ? -v : v), end);
-    if (v < 0) *--p = '-';
+    char* p = decimal(v, end);
     int len = static_cast<int>(end - p);
     while (len < width && p > buf) {
         *--p = ' ';
@@ -58,7 +49,7 @@ void put_fixed6(float f)
             p = end - 7;
             // NOLINTNEXTLINE(bugprone-not-null-terminated-result): digits, not a C string
             std::memcpy(p, ".000000", 7);
-            p = digits_of(whole, p);
+            p = decimal(whole, p);
         } else {
             int k = -e2;
             std::uint64_t n = m * 1000000u; // below 2^44
@@ -69,10 +60,10 @@ void put_fixed6(float f)
                 std::uint64_t half = std::uint64_t{1} << (k - 1);
                 if (rest > half || (rest == half && (q & 1))) ++q;
             }
-            p = digits_of(q % 1000000u, end);
+            p = decimal(q % 1000000u, end);
             while (end - p < 6) *--p = '0';
             *--p = '.';
-            p = digits_of(q / 1000000u, p);
+            p = decimal(q / 1000000u, p);
         }
     }
     if (negative) *--p = '-';

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "decimal.hpp"
 #include "io.hpp"
 #include "streams.hpp"
 
@@ -72,15 +73,9 @@ float short_decimal(const char* text, int n, long long scale)
 void append_exponent(char* p, long long e)
 {
     *p++ = 'e';
-    if (e < 0) {
-        *p++ = '-';
-        e = -e;
-    }
     char digits[24];
-    int k = 0;
-    do digits[k++] = static_cast<char>('0' + e % 10);
-    while ((e /= 10) != 0);
-    while (k > 0) *p++ = digits[--k];
+    char* end = digits + sizeof digits;
+    for (const char* d = decimal(e, end); d < end;) *p++ = *d++;
     *p = '\0';
 }
 

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <console>
 #include <cstring>
 #include <vector>
 
+#include "decimal.hpp"
 #include "harness.hpp"
 #include "random.hpp"
 
@@ -24,6 +26,24 @@ std::string printed(const std::function<void()>& body)
 }
 
 #define EXPECT_PRINT(format, value, text) EXPECT_EQ(printed([] { print(format, value); }), text)
+
+// The library's one way of writing a number's digits, at the ends of every type it is used on.
+TEST(Decimal, EveryValueOfItsType)
+{
+    auto text = [](auto v) {
+        char buffer[48];
+        char* end = buffer + sizeof buffer;
+        return std::string(console::detail::decimal(v, end), end);
+    };
+    EXPECT_EQ(text(0), "0");
+    EXPECT_EQ(text(-1), "-1");
+    EXPECT_EQ(text(INT_MAX), "2147483647");
+    EXPECT_EQ(text(INT_MIN), "-2147483648");
+    EXPECT_EQ(text(LLONG_MIN), "-9223372036854775808");
+    EXPECT_EQ(text(0u), "0");
+    EXPECT_EQ(text(UINT64_MAX), "18446744073709551615");
+    EXPECT_EQ(text(~static_cast<unsigned __int128>(0)), "340282366920938463463374607431768211455");
+}
 
 TEST(PrintInteger, PlainAndInFields)
 {
