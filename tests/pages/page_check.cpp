@@ -1,4 +1,4 @@
-// page-check: what the manual pages claim about the programs, for the tests in man/.
+// page-check: what the manual pages claim about the programs, for the tests in tests/pages/.
 //
 //   page-check screen PAGE      the example's lines as the screen shows them
 //   page-check dialogues PAGE...

@@ -12,7 +12,7 @@ for page in "$@"; do
 done
 ours=${ours#|}
 
-. "$(dirname "$0")/../tests/checks.sh"
+. "$(dirname "$0")/../checks.sh"
 quiet() { [ -z "$messages" ] || { echo "$messages" | sed 's/^/  /'; false; }; }
 for page in "$@"; do
     messages=$(mandoc -Tlint "$page" 2>&1 |

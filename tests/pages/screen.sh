@@ -16,7 +16,7 @@ example() {
         sed -n -E 's/^ *(│|\|) ?//p' | sed 's/ *$//'
 }
 
-. "$(dirname "$0")/../tests/checks.sh"
+. "$(dirname "$0")/../checks.sh"
 renderers=0
 shown_as_written() {
     cmp -s "$dir/expected" "$dir/shown" || {
