@@ -25,12 +25,8 @@ string(REGEX REPLACE "\n" "\n " license_text " ${license_text}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${debian_dir}/copyright @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.in ${debian_dir}/changelog @ONLY)
 
-set(CPACK_PACKAGE_NAME console-course)
-set(CPACK_PACKAGE_VENDOR "Console course")
 set(CPACK_PACKAGE_CONTACT "${CONSOLE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CONSOLE_PACKAGE_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "small interactive console programs of a course of elementary exercises")
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "Small console programs that prompt, read what is typed and compute one"
     "thing each (a postfix evaluator, Simpson's rule, a complex calculator,"
@@ -40,7 +36,6 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
-set(CPACK_STRIP_FILES ON)
 # The dependencies on the C library and the like, read off the programs where Debian's tool
 # for it is at hand.
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
@@ -51,8 +46,6 @@ else()
 endif()
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/stage.cmake)
 set(CPACK_CONSOLE_DEBIAN_DIR ${debian_dir})
-set(CPACK_SOURCE_IGNORE_FILES "/build/" "/\\\\.git/")
-include(CPack)
 
 if(BUILD_TESTING)
     # The package as cpack makes it, its files and fields; then lintian's verdict on it.

@@ -9,20 +9,20 @@ set(windows_package ${PROJECT_BINARY_DIR}/package-files)
 
 install(TARGETS ${CONSOLE_PROGRAMS} console-course RUNTIME DESTINATION .)
 
-configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt ${windows_package}/README.txt
+configure_file(${CMAKE_CURRENT_LIST_DIR}/README.txt ${windows_package}/README.txt
     @ONLY NEWLINE_STYLE CRLF)
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${windows_package}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
 install(FILES ${windows_package}/README.txt ${windows_package}/LICENSE.txt DESTINATION .)
 
-# The manuals: the manual pages (programs/NAME/NAME.1 and launcher/console-course.1, the
-# sources man/ renders) as plain text, set by mandoc.
+# The manuals: the manual pages (CONSOLE_PAGE_NAME and CONSOLE_OVERVIEW_PAGE,
+# cmake/programs.cmake) as plain text, set by mandoc.
 find_program(MANDOC mandoc)
 find_program(COL col)
 if(NOT MANDOC OR NOT COL)
     message(FATAL_ERROR "The Windows zip holds the manual pages as text, which needs mandoc and col "
                         "(Debian's packages mandoc and bsdextrautils)")
 endif()
-set(text_script ${PROJECT_SOURCE_DIR}/packaging/windows/manual-text.sh)
+set(text_script ${CMAKE_CURRENT_LIST_DIR}/manual-text.sh)
 set(windows_manuals)
 file(MAKE_DIRECTORY ${windows_package}/manual)
 foreach(name IN LISTS CONSOLE_PROGRAMS ITEMS console-course)
@@ -34,22 +34,15 @@ foreach(name IN LISTS CONSOLE_PROGRAMS ITEMS console-course)
     set(text ${windows_package}/manual/${name}.txt)
     add_custom_command(OUTPUT ${text}
         COMMAND sh ${text_script} ${MANDOC} ${COL} ${page} ${text}
-        DEPENDS ${page} ${text_script} ${PROJECT_SOURCE_DIR}/packaging/windows/manual.sed
+        DEPENDS ${page} ${text_script} ${CMAKE_CURRENT_LIST_DIR}/manual.sed
         COMMENT "Manual of ${name} as text for Windows")
     list(APPEND windows_manuals ${text})
 endforeach()
 add_custom_target(windows-manuals ALL DEPENDS ${windows_manuals})
 install(FILES ${windows_manuals} DESTINATION manual)
 
-set(CPACK_PACKAGE_NAME console-course)
-set(CPACK_PACKAGE_VENDOR "Console course")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "small interactive console programs of a course of elementary exercises")
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_FILE_NAME console-course-${PROJECT_VERSION}-win64)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_SOURCE_IGNORE_FILES "/build/" "/\\\\.git/")
-include(CPack)
 
 if(CONSOLE_WINDOWS_TESTS)
     # The zip as cpack makes it: its files, their line ends, and the DLLs the programs import.
