@@ -1,20 +1,26 @@
-// case-inputs CASES DIR: writes the standard input of each case of the transcript table CASES
-// to DIR/NNN, one file per distinct input, for a fuzzer to start from. Prints how many.
+// case-inputs NAME DIR: writes the standard input of each case of the program NAME's transcript
+// table to DIR/NNN, one file per distinct input, for a fuzzer to start from. Prints how many.
 #include <cstdio>
 #include <set>
 #include <string>
 
 #include "cases.hpp"
+#include "programs.hpp"
 
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: case-inputs CASES DIR\n");
+        std::fprintf(stderr, "usage: case-inputs NAME DIR\n");
         return 2;
     }
     std::set<std::string> inputs;
+    const std::string table = test_support::table_path(argv[1]);
+    if (table.empty()) {
+        std::fprintf(stderr, "case-inputs: there is no program %s\n", argv[1]);
+        return 2;
+    }
     try {
-        for (const test_support::Case& c : test_support::read_cases(argv[1])) {
+        for (const test_support::Case& c : test_support::read_cases(table)) {
             if (!c.closed_input) inputs.insert(c.input);
         }
     } catch (const test_support::TableError& e) {
