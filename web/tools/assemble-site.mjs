@@ -4,9 +4,9 @@
 // SITE is made anew: the page's own files from web/site, the terminal widget from the npm
 // packages, each program's NAME.js and NAME.wasm from BIN, its manual fragment NAME.html from
 // --manual, its highlighted source NAME.html from --sources and the layout of its variables
-// NAME.json from --data (as programs/NAME.data.json), and index.html (and embed.html, which does
-// not show it) with the programs listed in their groups, each with its summary, so that the list
-// is on the page before any script runs. The programs, their groups and summaries are those of
+// NAME.json from --data (as programs/NAME.data.json), and index.html and embed.html made of
+// their own markup and the parts they share (site/parts.html), with the programs listed in
+// their groups, each with its summary, so that the list is on the page before any script runs. The programs, their groups and summaries are those of
 // the build's manifest (cmake/programs.cmake writes it). Last, the build's name and the list of
 // files to keep offline are written into the site.
 import fs from 'node:fs';
@@ -52,12 +52,35 @@ fs.rmSync(out, { recursive: true, force: true });
 for (const dir of ['', 'programs', 'manual', 'source', 'xterm']) fs.mkdirSync(path.join(out, dir), { recursive: true });
 
 const pageDir = path.join(path.dirname(new URL(import.meta.url).pathname), '..', 'site');
+
+// The markup the pages share (site/parts.html): each part between <!-- part NAME --> and
+// <!-- end -->, its headings written h@0 for the level of the first, h@1 for one below.
+const partsFile = path.join(pageDir, 'parts.html');
+const parts = new Map();
+for (const [, name, body] of fs.readFileSync(partsFile, 'utf8').matchAll(/^<!-- part ([a-z-]+) -->\n([\s\S]*?)^<!-- end -->$/gm)) {
+  parts.set(name, body);
+}
+function withParts(html, page) {
+  return html.replace(/^<!-- part ([a-z-]+)(?: ([1-6]))? -->\n/gm, (mark, name, level) => {
+    const body = parts.get(name);
+    if (body === undefined) throw new Error(`${page}: no part ${name} in ${partsFile}`);
+    return body.replace(/(<\/?h)@(\d)/g, (at, tag, below) => {
+      if (!level) throw new Error(`${page}: the part ${name} has headings: give its level`);
+      const n = Number(level) + Number(below);
+      if (n > 6) throw new Error(`${page}: the part ${name} at level ${level} goes below h6`);
+      return tag + n;
+    });
+  });
+}
+
 for (const file of fs.readdirSync(pageDir)) {
   const from = path.join(pageDir, file);
+  if (file === 'parts.html') continue;
   if (file.endsWith('.html')) {
-    // index.html and embed.html: the programs where the page marks them.
-    const html = fs.readFileSync(from, 'utf8');
+    // index.html and embed.html: their shared parts, and the programs where the page marks them.
+    const html = withParts(fs.readFileSync(from, 'utf8'), from);
     if (!html.includes('<!-- programs -->')) throw new Error(`${from}: no <!-- programs --> mark`);
+    if (html.includes('<!-- part ')) throw new Error(`${from}: a part mark not on a line of its own`);
     fs.writeFileSync(path.join(out, file), html.replace('<!-- programs -->', list));
   } else {
     fs.copyFileSync(from, path.join(out, file));
