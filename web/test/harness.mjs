@@ -39,8 +39,9 @@ function chromium() {
 }
 
 export const programs = programsOf(arg.source);
-export let browser, origin;
-let server, profile;
+// The site's server (serve.mjs, in this process), the browser, and the origin it serves.
+export let server, browser, origin;
+let profile;
 
 before(async () => {
   server = await serve(arg.site);
