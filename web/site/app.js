@@ -10,6 +10,7 @@
 //   panes.js           which of the terminal, the source and the manual show
 //   views.js           the program's source, the lines it reads and prints at, and its data
 //   replay.js          links that type a dialogue, and the link to the lines typed so far
+//   transcript.js      the session as the screen showed it, for Copy transcript, kept bounded
 //   embed.js           one program alone in a frame (embed.html)
 import { Terminal } from './xterm/xterm.mjs';
 import { fitColumns } from './fit.js';
@@ -20,6 +21,7 @@ import { embedded, fitRows, viewToggle } from './embed.js';
 import { drawTable, tableOf } from './plot.js';
 import { linkTo, parseLink, Replay, Typed } from './replay.js';
 import { Screen } from './screen.js';
+import { Transcript } from './transcript.js';
 import { keepLiveRegionShort } from './screen-reader.js';
 import { Workers } from './workers.js';
 import { Views } from './views.js';
@@ -55,7 +57,7 @@ const view = embedded ? viewToggle($('view'), term, $('terminal'), $('panel')) :
 const panes = new Panes($('panes'), $('views'));
 
 const decoder = () => new TextDecoder('utf-8', { fatal: false });
-let transcript = '';  // the whole session, every run, as the screen showed it
+const transcript = new Transcript(); // the session, every run, as the screen showed it
 let run = null;       // the current run
 
 // The screen gets the program's text (standard error in red); the transcript and the run's own
@@ -70,7 +72,7 @@ function show(text, fd) {
     screen.write(text);
     if (run.name === 'simpson-area') run.out += text;
   }
-  transcript += text;
+  transcript.append(text);
 }
 
 function setStatus(text, kind) {
@@ -99,7 +101,7 @@ function finish(text, kind) {
   for (const fd of [1, 2]) show(run.decoders[fd].decode(), fd);
   screen.control('\x1b[?25l'); // no cursor: nothing typed now goes anywhere
   setStatus(text, kind);
-  transcript += `${transcript.endsWith('\n') ? '' : '\n'}[${text}]\n`;
+  transcript.note(`[${text}]`);
   tick();
   $('again').disabled = false;
   if (run.name === 'simpson-area') plot();
@@ -117,7 +119,7 @@ function start(name) {
   stop('stopped: another program was chosen');
   screen.reset();
   $('plot').hidden = true;
-  transcript += `${transcript === '' || transcript.endsWith('\n') ? '' : '\n'}$ ${name}\n`;
+  transcript.note(`$ ${name}`);
   $('copy').disabled = false;
 
   const worker = workers.take();
@@ -142,7 +144,7 @@ function start(name) {
     column: () => screen.column,
     send: (chunks) => {
       for (const chunk of chunks) {
-        transcript += typed.decode(chunk);
+        transcript.append(typed.decode(chunk));
         current.typed.sent(chunk);
       }
       worker.postMessage({ input: chunks }, chunks.map((chunk) => chunk.buffer));
@@ -152,7 +154,7 @@ function start(name) {
       worker.postMessage({ end: true });
     },
     interrupt: () => {
-      transcript += '^C';
+      transcript.append('\x03');
       stop('stopped by Ctrl-C');
     },
   });
@@ -167,6 +169,7 @@ function start(name) {
       show(current.decoders[m.fd].decode(m.bytes, { stream: true }), m.fd);
     }
     else if ('exit' in m) finish(`exit status ${m.exit}`, m.exit === 0 ? 'ok' : 'failed');
+    else if (m.stale) finish('a new version of the course is ready: reload the page to run it', 'failed');
     else if (m.abort && m.started) finish(`ended by an internal error (${m.abort})`, 'failed');
     else if (m.abort) finish(`could not start the program (${m.abort})`, 'failed');
   };
@@ -180,7 +183,9 @@ function start(name) {
   setStatus('running', 'running');
   $('again').disabled = true;
   $('link').disabled = false;
-  if (!embedded || document.hasFocus()) term.focus();
+  // Only a window that has the focus gives it to the terminal: a page that frames this one, or
+  // a window behind, keeps what is typed for it.
+  if (document.hasFocus()) term.focus();
 }
 
 // Whatever reaches the terminal as typed text, by key, paste, inserted text or on-screen key.
@@ -237,6 +242,16 @@ function note(text) {
   $('link-note').hidden = text === '';
 }
 
+// A name from the address as the page shows it: each control or format character (a
+// right-to-left override, a zero-width space) as [U+XXXX], and at most NAME_SHOWN characters.
+const NAME_SHOWN = 80;
+function shownName(name) {
+  const chars = [...name];
+  const shown = chars.slice(0, NAME_SHOWN).map((c) => (/[\p{Cc}\p{Cf}\p{Zl}\p{Zp}]/u.test(c)
+    ? `[U+${c.codePointAt(0).toString(16).toUpperCase().padStart(4, '0')}]` : c)).join('');
+  return chars.length > NAME_SHOWN ? `${shown}…` : shown;
+}
+
 // No program on screen: the welcome, or word that the address names none.
 function none(unknown) {
   stop('stopped: no program chosen');
@@ -257,7 +272,13 @@ function none(unknown) {
   $('notice').hidden = unknown === null;
   $('title').textContent = unknown === null ? 'Choose a program' : 'No such program';
   document.title = 'Console course';
-  if (unknown !== null) $('notice').textContent = `There is no program named “${unknown}”: choose one from the list.`;
+  if (unknown !== null) {
+    // The name as it was given, but unable to reorder or hide the words around it: isolated
+    // (bdi), its invisible and control characters shown by their code, and cut short.
+    const name = document.createElement('bdi');
+    name.textContent = shownName(unknown);
+    $('notice').replaceChildren('There is no program named “', name, '”: choose one from the list.');
+  }
 }
 
 // index.html#NAME opens NAME, and index.html#NAME?input=TEXT types TEXT into it (replay.js);
@@ -295,7 +316,7 @@ $('again').addEventListener('click', () => run && choose(run.name));
 // The link that types again what has been typed into this run.
 $('link').addEventListener('click', async () => {
   if (!run) return;
-  const { link, error } = linkTo(location.href.replace(/#.*/, ''), run.name, run.typed.text);
+  const { link, error } = linkTo(location.href.replace(/#.*/, ''), run.name, run.typed);
   let label = 'Link copied';
   if (error) {
     note(error);
@@ -312,7 +333,7 @@ $('link').addEventListener('click', async () => {
 });
 $('copy').addEventListener('click', async () => {
   try {
-    await navigator.clipboard.writeText(transcript);
+    await navigator.clipboard.writeText(transcript.text());
     $('copy').textContent = 'Copied';
   } catch {
     $('copy').textContent = 'Could not copy';

@@ -38,7 +38,7 @@ export class LineDiscipline {
     this.shown = '';      // the echo of the text being fed, not yet shown
     this.startAt = null;  // the column where the next line begins, when known without the screen
     this.erased = false;  // the echo being made takes back text of the line it ends on
-    this.escape = '';     // '' outside an escape sequence, 'esc' after ESC, 'csi' inside one
+    this.escape = '';     // '' outside an escape sequence, 'esc' after ESC, 'csi' or 'ss3' inside one
     this.afterReturn = false;
     this.backlog = [];    // pieces of text still to be taken, a long paste's rest first
     this.timer = null;
@@ -87,12 +87,23 @@ export class LineDiscipline {
   take(data, last) {
     const special = /[\x00-\x1f\x7f]/g;
     for (let k = 0; k < data.length;) {
-      // ESC [ parameters final (or ESC O final), or ESC and one character.
+      // ESC [ parameters intermediates final, ESC O final, or ESC and one printable character
+      // or DEL (Alt with a key). A sequence ends at the first character that cannot belong to it,
+      // which is then taken as typed: nothing after a broken sequence is lost.
       if (this.escape) {
-        const c = String.fromCodePoint(data.codePointAt(k));
-        k += c.length;
-        if (this.escape === 'esc') this.escape = c === '[' || c === 'O' ? 'csi' : '';
-        else if (c >= '@' && c <= '~') this.escape = '';
+        const c = data[k];
+        const state = this.escape;
+        this.escape = '';
+        if (state === 'esc') {
+          if (c === '[') this.escape = 'csi';
+          else if (c === 'O') this.escape = 'ss3';
+          if (c >= ' ' && c <= '\x7f') k++; // Alt with a key, Alt+Backspace among them
+        } else if (state === 'csi' && c >= ' ' && c <= '?') {
+          this.escape = 'csi'; // a parameter or an intermediate
+          k++;
+        } else if (c >= '@' && c <= '~') {
+          k++; // the final character
+        }
         continue;
       }
       // A run of ordinary characters goes into the line as it is.

@@ -13,6 +13,17 @@ export const LINK_INPUT_LIMIT = 4096;
 
 const count = (n) => n.toLocaleString('en');
 
+// The characters of a text as a reader counts them: an emoji is one, not the two code units
+// that JavaScript's length counts.
+export function characters(text) {
+  let n = 0;
+  for (let k = 0; k < text.length; k++) {
+    const unit = text.charCodeAt(k);
+    if (unit < 0xdc00 || unit > 0xdfff) n++; // the second half of a pair is no character
+  }
+  return n;
+}
+
 // {name, input, error} of a fragment (without its '#'): the program's name, the text to type
 // or null, and why the text cannot be typed, or null. A malformed escape in the name leaves it
 // as it stands, for the page to say that no program has that name.
@@ -39,44 +50,53 @@ export function parseLink(fragment) {
     const error = 'This link\'s text to type is not well percent-encoded. Nothing was typed.';
     return { name, input: null, error };
   }
-  if (input.length > LINK_INPUT_LIMIT) {
+  const length = characters(input);
+  if (length > LINK_INPUT_LIMIT) {
     return {
       name, input: null,
-      error: `This link carries ${count(input.length)} characters to type; a link may carry ` +
+      error: `This link carries ${count(length)} characters to type; a link may carry ` +
         `at most ${count(LINK_INPUT_LIMIT)}. Nothing was typed.`,
     };
   }
   return { name, input, error: null };
 }
 
-// The link to page (a URL without its fragment) that replays typed (text as parseLink gives
-// it) into name, or {error} when the text is longer than a link may carry.
+// The link to page (a URL without its fragment) that replays what was typed (a Typed) into
+// name, or {error} when the text is longer than a link may carry.
 export function linkTo(page, name, typed) {
-  if (typed.length > LINK_INPUT_LIMIT) {
+  if (typed.characters > LINK_INPUT_LIMIT) {
     return {
-      error: `The lines typed so far are ${count(typed.length)} characters, more than a link may ` +
-        `carry (${count(LINK_INPUT_LIMIT)}).`,
+      error: `The lines typed so far are ${count(typed.characters)} characters, more than a link ` +
+        `may carry (${count(LINK_INPUT_LIMIT)}).`,
     };
   }
-  const input = typed ? `?input=${encodeURIComponent(typed)}` : '';
+  const input = typed.text ? `?input=${encodeURIComponent(typed.text)}` : '';
   return { link: `${page}#${encodeURIComponent(name)}${input}` };
 }
 
 // What was sent to the program, as the text that types it again: lines as they were sent, a
-// line sent without its newline followed by Ctrl-D, and Ctrl-D for the end of the input.
+// line sent without its newline followed by Ctrl-D, and Ctrl-D for the end of the input. Only
+// what a link can carry is kept; beyond it, only how many characters there are.
 export class Typed {
   constructor() {
     this.text = '';
+    this.characters = 0;
     this.decoder = new TextDecoder();
+  }
+
+  add(text) {
+    this.characters += characters(text);
+    if (this.characters <= LINK_INPUT_LIMIT) this.text += text;
+    else this.text = '';
   }
 
   sent(bytes) {
     const text = this.decoder.decode(bytes);
-    this.text += text.endsWith('\n') ? text : `${text}\x04`;
+    this.add(text.endsWith('\n') ? text : `${text}\x04`);
   }
 
   ended() {
-    this.text += '\x04';
+    this.add('\x04');
   }
 }
 

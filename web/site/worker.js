@@ -6,7 +6,8 @@
 // {fd, bytes, sites} for each write to standard output (1) or standard error (2), {wait: line,
 // values} when the program waits for input with none left to read (below), and at the end
 // {exit: status, values}, or {abort: reason, started} if the program could not be loaded (started
-// false) or stopped on an internal error. The page
+// false) or stopped on an internal error, or {stale: true} if the page's build has been
+// replaced and its program is gone. The page
 // ends the worker when the run is over or stopped.
 //
 // What the page shows of the program's working comes along: before the program starts,
@@ -102,7 +103,19 @@ onmessage = (event) => {
     const build = m.version ? `?v=${m.version}` : '';
     const layoutLoaded = fetch(`programs/${m.start}.data.json${build}`)
       .then((r) => (r.ok ? r.json() : null)).catch(() => null);
-    importScripts(`programs/${m.start}.js${build}`);
+    try {
+      importScripts(`programs/${m.start}.js${build}`);
+    } catch (error) {
+      // Asked for by another build's name, the program is gone (sw.js, serve.mjs): this page
+      // is of a build that has been replaced.
+      fetch(`programs/${m.start}.js${build}`)
+        .then((r) => r.status, () => 0)
+        .then((status) => {
+          postMessage(status === 410 ? { stale: true } : { abort: String(error), started: false });
+          close();
+        });
+      return;
+    }
     const loaded = createProgram({
       locateFile: (file) => `programs/${file}${build}`,
       consoleHost: host,

@@ -156,6 +156,11 @@ describe('links that type a dialogue', () => {
     const page = await open(`#fibonacci?input=${encodeURIComponent(padded(4096))}`);
     await waitForStatus(page, 'exit status 0');
     assert.equal(await noteOf(page), '');
+    // The bound counts characters: 2,049 emoji are 2,049 of them, however many code units.
+    await page.goto(`${origin}/index.html#fibonacci?input=${encodeURIComponent(`5 ${'😀'.repeat(2049)}\n`)}`);
+    await waitForStatus(page, 'exit status 0');
+    assert.equal(await noteOf(page), '');
+    await page.goto('about:blank');
 
     const cases = [
       [encodeURIComponent(padded(4097)), /^This link carries 4,097 characters to type; a link may carry at most 4,096\. Nothing was typed\.$/],
@@ -192,6 +197,38 @@ describe('links that type a dialogue', () => {
     }));
     assert.match(await noteOf(page), /^The lines typed so far are 5,000 characters, more than a link may carry \(4,096\)\.$/);
     await close(page);
+  });
+});
+
+describe('the main page in another site\'s frame', () => {
+  // A page of another origin that frames the course nearly invisibly over its own input, served
+  // as a plain server would serve the course, without the header that forbids such frames
+  // (serve.mjs sends it: see its tests). The course must not take the focus, nor what is typed.
+  test('it does not take the focus from the page around it', async () => {
+    const plain = await serve(arg.site, { plain: true });
+    const outer = fs.mkdtempSync(path.join(os.tmpdir(), 'console-web-outer-'));
+    fs.writeFileSync(path.join(outer, 'outer.html'), [
+      '<!DOCTYPE html><html lang="en"><head><meta charset="utf-8"><title>Outer</title><link rel="icon" href="data:,"></head><body>',
+      '<label>Your password <input id="secret" autofocus></label>',
+      `<iframe src="http://127.0.0.1:${plain.address().port}/index.html#signum" width="800" height="600" style="opacity: 0.01" title="x"></iframe>`,
+      '</body></html>',
+    ].join('\n'));
+    const server = await serve(outer, { plain: true });
+    const page = await browser.newPage();
+    try {
+      await page.goto(`http://127.0.0.1:${server.address().port}/outer.html`);
+      const frame = await (await page.waitForSelector('iframe')).contentFrame();
+      await waitForScreen(frame, 'Enter value of x\n:', 'the framed program\'s prompt');
+      await new Promise((r) => setTimeout(r, 300));
+      await page.keyboard.type('hunter2');
+      assert.equal(await page.$eval('#secret', (e) => e.value), 'hunter2');
+      await waitForScreen(frame, 'Enter value of x\n:', 'nothing typed into the frame');
+    } finally {
+      await page.close();
+      server.close();
+      plain.close();
+      fs.rmSync(outer, { recursive: true, force: true });
+    }
   });
 });
 
@@ -307,13 +344,19 @@ async function visitKept(origin, hash) {
 
 // The devtools protocol's network emulation, offline or back online, for the page and for the
 // service worker that answers its requests, which the page's own emulation does not cover.
+// One session a worker, so that going back online undoes what going offline did.
+const workerSessions = new Map();
 async function setOffline(page, offline, origin) {
   await page.setOfflineMode(offline);
   const workers = browser.targets().filter((t) => t.type() === 'service_worker' && t.url().startsWith(origin));
   assert.ok(workers.length > 0, 'a service worker runs for the site');
   for (const target of workers) {
-    const session = await target.createCDPSession();
-    await session.send('Network.enable');
+    if (!workerSessions.has(target)) {
+      const created = await target.createCDPSession();
+      await created.send('Network.enable');
+      workerSessions.set(target, created);
+    }
+    const session = workerSessions.get(target);
     await session.send('Network.emulateNetworkConditions',
       { offline, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
   }
@@ -339,6 +382,12 @@ function keptCopies(page) {
 
 const versionOf = (page) => page.$eval('meta[name="site-version"]', (e) => e.content);
 
+// The builds whose copies the service worker keeps, newest first, once it has taken over.
+const keptBuilds = (page) => page.evaluate(async () => {
+  const listed = await (await caches.open('console-course-index')).match('builds.json');
+  return listed ? listed.json() : [];
+});
+
 describe('the site kept for use with no network', () => {
   test('after one visit, with the network off, a reload runs fibonacci', async (t) => {
     const requests = [];
@@ -350,7 +399,7 @@ describe('the site kept for use with no network', () => {
       const version = await versionOf(page);
       assert.match(version, /^[0-9a-f]{16}$/);
       const kept = await keptCopies(page);
-      assert.deepEqual(Object.keys(kept), [`console-course-${version}`]);
+      assert.deepEqual(Object.keys(kept), [`console-course-${version}`, 'console-course-index']);
       const { paths, bytes } = kept[`console-course-${version}`];
       for (const name of programs) {
         for (const file of [`programs/${name}.js`, `programs/${name}.wasm`, `manual/${name}.html`]) {
@@ -423,39 +472,146 @@ describe('the site kept for use with no network', () => {
     const word = /[a-z]{5,}/.exec(prompt)[0];
     const changed = prompt.replace(word, word.toUpperCase());
     const page = await visitKept(here, '#fibonacci');
-    try {
-      await waitForScreen(page, prompt, 'the first build\'s prompt');
-      const first = await versionOf(page);
-
-      const wasm = path.join(bin, 'fibonacci.wasm');
+    // A second tab, left open on the first build.
+    const old = await visitKept(here, '#fibonacci');
+    // Builds the site again with fibonacci's prompt as given.
+    const wasm = path.join(bin, 'fibonacci.wasm');
+    const original = Buffer.from(prompt.trim());
+    const at = fs.readFileSync(wasm).indexOf(original);
+    const rebuild = (shown) => {
       const bytes = fs.readFileSync(wasm);
-      const text = Buffer.from(prompt.trim());
-      const at = bytes.indexOf(text);
-      assert.ok(at >= 0 && bytes.indexOf(text, at + 1) < 0, 'the prompt once in the module');
-      Buffer.from(changed.trim()).copy(bytes, at);
+      Buffer.from(shown.trim()).copy(bytes, at);
       fs.writeFileSync(wasm, bytes);
       assemble();
+    };
+    // Runs the program of a tab again.
+    // Ends a tab's run, which waits at fibonacci's prompt, and runs it again. A tab in the
+    // background draws nothing: each is brought to the front to be used.
+    const end = async (tab) => {
+      await tab.bringToFront();
+      await tab.keyboard.type('1\n');
+      await waitForStatus(tab, 'exit status 0');
+    };
+    const again = async (tab, shown, what) => {
+      await end(tab);
+      await tab.click('#again');
+      await waitForScreen(tab, shown, what);
+    };
+    try {
+      await waitForScreen(page, prompt, 'the first build\'s prompt');
+      await waitForScreen(old, prompt, 'the first build\'s prompt in the other tab');
+      const first = await versionOf(page);
+      assert.ok(at >= 0 && fs.readFileSync(wasm).indexOf(original, at + 1) < 0, 'the prompt once in the module');
+      rebuild(changed);
+      await page.bringToFront();
 
       await page.reload();
       await waitForScreen(page, changed, 'the new build\'s prompt, at the first reload');
       const second = await versionOf(page);
       assert.notEqual(second, first);
-      // The new copy replaces the old one.
-      await until('the old copy deleted', async () => {
-        const names = await page.evaluate(() => caches.keys());
-        return { ok: names.join() === `console-course-${second}`, why: `the caches are ${names}` };
+      // The new copy is kept beside the old one, for a tab still open on the first build.
+      await until('the new copy kept and in use', async () => {
+        const names = (await page.evaluate(() => caches.keys())).sort();
+        const want = [`console-course-${first}`, `console-course-${second}`, 'console-course-index'].sort();
+        const builds = await keptBuilds(page);
+        return { ok: names.join() === want.join() && builds.join() === [second, first].join(),
+          why: `the caches are ${names}, the builds kept ${builds}` };
       }, 10000);
+      // The tab of the first build runs the first build's program, from its copy.
+      await again(old, prompt, 'the first build\'s prompt again in its tab, online');
       await setOffline(page, true, here);
+      await page.bringToFront();
       await page.reload();
       await waitForScreen(page, changed, 'the new build\'s prompt, offline');
       await page.keyboard.type('5\n');
       await waitForStatus(page, 'exit status 0');
+      await again(old, prompt, 'the first build\'s prompt again in its tab, offline');
       await setOffline(page, false, here);
       assert.deepEqual(page.problems, []);
+
+      // A third build: the first one's copy goes, and its tab says to reload.
+      const third = changed.replace(/[a-z]{2,}/, (w) => w.toUpperCase());
+      assert.notEqual(third, changed);
+      rebuild(third);
+      await page.bringToFront();
+      await page.reload();
+      await waitForScreen(page, third, 'the third build\'s prompt');
+      const thirdVersion = await versionOf(page);
+      await until('the first build\'s copy gone', async () => {
+        const builds = await keptBuilds(page);
+        return { ok: builds.join() === [thirdVersion, second].join(), why: `the builds kept are ${builds}` };
+      }, 10000);
+      await end(old);
+      await old.click('#again');
+      await until('the old tab\'s word', async () => {
+        const status = await statusOf(old);
+        return { ok: status === 'a new version of the course is ready: reload the page to run it', why: `its status is "${status}"` };
+      });
+      await old.reload();
+      await waitForScreen(old, third, 'the third build\'s prompt in the old tab, reloaded');
     } finally {
+      await old.close();
       await page.close();
       server.close();
       fs.rmSync(work, { recursive: true, force: true });
+    }
+  });
+
+  // A site of its own, a copy of the built one changed by change(dir), served with its requests
+  // logged.
+  async function siteCopy(change) {
+    const work = fs.mkdtempSync(path.join(os.tmpdir(), 'console-web-copy-'));
+    const site = path.join(work, 'site');
+    fs.cpSync(arg.site, site, { recursive: true });
+    change(site);
+    const requests = [];
+    const server = await serve(site, { log: (req) => requests.push(req.url) });
+    return {
+      here: `http://127.0.0.1:${server.address().port}`, requests,
+      done: () => { server.close(); fs.rmSync(work, { recursive: true, force: true }); },
+    };
+  }
+  const registered = (page) => page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    return { active: Boolean(registration?.active), caches: await caches.keys() };
+  });
+
+  test('a service worker the build has not stamped never installs', async () => {
+    const source = path.join(path.dirname(new URL(import.meta.url).pathname), '..', 'site', 'sw.js');
+    const copy = await siteCopy((site) => fs.copyFileSync(source, path.join(site, 'sw.js')));
+    const page = await browser.newPage();
+    try {
+      await page.goto(`${copy.here}/index.html#signum`);
+      await waitForScreen(page, 'Enter value of x\n:', 'the prompt');
+      await until('the install tried', async () => ({
+        ok: copy.requests.includes('/sw.js'), why: 'no request for sw.js',
+      }));
+      await new Promise((r) => setTimeout(r, 1000));
+      assert.deepEqual(await registered(page), { active: false, caches: [] });
+    } finally {
+      await page.close();
+      copy.done();
+    }
+  });
+
+  test('a failed copy keeps nothing and is not tried again at the next visit', async () => {
+    const copy = await siteCopy((site) => fs.rmSync(path.join(site, 'manual', 'signum.html')));
+    const page = await browser.newPage();
+    try {
+      await page.goto(`${copy.here}/index.html#fibonacci`);
+      await until('the failure noted', async () => ({
+        ok: await page.evaluate(() => localStorage.getItem('console-course-offline-failed') !== null),
+        why: 'no failure noted',
+      }), 10000);
+      assert.deepEqual(await registered(page), { active: false, caches: [] });
+      copy.requests.length = 0;
+      await page.reload();
+      await waitForScreen(page, dialogueOf(arg.source, 'fibonacci').steps[0].output, 'the prompt');
+      await new Promise((r) => setTimeout(r, 1000));
+      assert.deepEqual(copy.requests.filter((r) => r === '/sw.js' || r.startsWith('/manual/sig')), []);
+    } finally {
+      await page.close();
+      copy.done();
     }
   });
 

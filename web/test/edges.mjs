@@ -24,14 +24,23 @@ import {
   pasteMade,
   typeAfter,
   menu,
+  printedBy,
 } from './harness.mjs';
+
+// The page's JavaScript heap in use, in bytes, after a collection.
+async function jsHeap(page) {
+  const session = await page.createCDPSession();
+  await session.send('HeapProfiler.collectGarbage');
+  const { usedSize } = await session.send('Runtime.getHeapUsage');
+  await session.detach();
+  return usedSize;
+}
 
 describe('pastes of any size: taken whole, read line by line, the page never held up', () => {
   // ring-queue: each cycle inserts a letter (the first of a word) and deletes it, so the
-  // letters deleted, in order, show that every line was read as typed. "4" ends the run. The
-  // transcript has the lines sent where they were sent, between the program's output, which may
-  // be in the middle of a line; the words end in a semicolon, which the program never prints,
-  // so that what was typed can be told apart and taken out.
+  // letters deleted, in order, in what the program printed, show that every line was read as
+  // typed. "4" ends the run. The transcript keeps the session's last lines alone, and says so,
+  // in bounded memory, and is copied without holding the page up.
   const rows = [
     { title: '100,000 lines', cycles: 33333, word: 1 },
     { title: '8 MB of long lines', cycles: 4096, word: 2040 },
@@ -50,11 +59,15 @@ describe('pastes of any size: taken whole, read line by line, the page never hel
         const rows = (await screen(page)).filter((r) => r !== '');
         return { ok: rows.at(-1) === 'BYE BYE', why: `the screen ends with ${rows.at(-1)}` };
       }, 30000);
-      const lag = await worstLag(page);
       const copied = await copiedTranscript(page);
+      const lag = await worstLag(page);
       assert.match(copied, /BYE BYE\n+\[exit status 0\]\n$/);
-      // Each line typed whole: no line the program prints ends as one of them does.
-      const printed = copied.replace(new RegExp(`(?:[124]\\n|[a-z]{${word}};\\n)+`, 'g'), '');
+      assert.match(copied, /^\[The transcript keeps the session's last 10,000 lines: earlier ones are left out\.\]\n/);
+      assert.ok(copied.length <= 1000200, `the transcript is bounded (${copied.length})`);
+      assert.ok(copied.split('\n').length <= 10002, 'the transcript keeps 10,000 lines');
+      const heap = await jsHeap(page);
+      assert.ok(heap < 200 * 1048576, `the page's heap after it: ${(heap / 1048576).toFixed(0)} MB`);
+      const printed = await printedBy(page);
       const deleted = [...printed.matchAll(/The Deleted Element is (.)/g)].map((m) => m[1]).join('');
       const inserted = Array.from({ length: cycles }, (_, k) => String.fromCharCode(97 + (k % 26))).join('');
       if (deleted !== inserted) {
@@ -63,7 +76,6 @@ describe('pastes of any size: taken whole, read line by line, the page never hel
         const at = printed.split('The Deleted Element is ', k + 1).join('The Deleted Element is ').length;
         assert.fail(`${deleted.length} of ${cycles} deleted, the ${k}th differs: ${JSON.stringify(printed.slice(at - 300, at + 300))}`);
       }
-      if (word > 1) assert.ok(copied.length > 8e6, `the transcript holds the paste (${copied.length})`);
       await close(page);
       return lag;
     }));
@@ -78,11 +90,13 @@ describe('pastes of any size: taken whole, read line by line, the page never hel
       const rows = (await screen(page)).filter((r) => r !== '');
       return { ok: rows.at(-1) === 'BYE BYE', why: `the screen ends with ${rows.at(-1)}` };
     }, 30000);
-    const lag = await worstLag(page);
     const copied = await copiedTranscript(page);
-    const printed = copied.replace(/(?:[1234]\n|x{1048576}\n)+/g, '');
+    const lag = await worstLag(page);
+    const printed = await printedBy(page);
     assert.equal(printed.split('\n|\tx\t|\n').length - 1, 20000, 'every 3 shows the queue');
-    assert.match(printed, /The Deleted Element is x\n[^]*BYE BYE\n+\[exit status 0\]\n$/);
+    assert.match(printed, /The Deleted Element is x\n[^]*BYE BYE\n*$/);
+    assert.match(copied, /BYE BYE\n+\[exit status 0\]\n$/);
+    assert.ok(copied.length <= 1000200, `the transcript is bounded (${copied.length})`);
     await close(page);
     return lag;
   }));
@@ -130,7 +144,7 @@ describe('workers: one running and one spare, whatever the pace of clicks', () =
 
 describe('control characters are shown, never obeyed; the program gets every byte', () => {
   const rows = [
-    // [title, program, pasted, then typed, what the screen shows, what the program gets]
+    // [title, program, pasted, then typed, what the screen shows, what the program prints]
     ['C1 CSI: no screen wiped', 'substring', 'xy\u009b2J\u009bHzz\n', '1 9\n',
       // Nine bytes from the first: each C1 character is two.
       '\nEnter the characters in the string\n:xy\ufffd2J\ufffdHzz\n\nEnter values for m(char no.) & n(no.s of chars) to print\n1 9\nxy\ufffd2J\ufffdH',
@@ -142,6 +156,12 @@ describe('control characters are shown, never obeyed; the program gets every byt
       'enter the strings' + 'ab\ufffd10;?\ufffd\nAB\ufffd10;?\ufffd', 'AB\u009d10;?\u009c'],
     ['C0 and DEL in caret notation', 'case-swap', 'a\u0001b\u001b\u007f\n', '',
       'enter the strings' + 'a^Ab\nA^AB', 'A\u0001B'],
+    // An escape sequence ends at the first character that cannot belong to it, and that
+    // character and all after it are typed.
+    ['a broken escape sequence takes nothing after it', 'case-swap', 'ab\u001b[été 2024 word\n', '',
+      'enter the strings' + 'abété 2024 word\nABéTé', 'ABéTé'],
+    ['F1 (ESC O P) and Up (ESC [ A) type nothing', 'case-swap', 'a\u001bOPb\u001b[Ac\n', '',
+      'enter the strings' + 'abc\nABC', 'ABC'],
   ];
   for (const [title, name, pasted, typed, shown, got] of rows) {
     test(title, async () => {
@@ -157,8 +177,12 @@ describe('control characters are shown, never obeyed; the program gets every byt
       await new Promise((r) => setTimeout(r, 300));
       await waitForScreen(page, shown, 'the screen a little later');
       assert.equal(await page.$$eval('#terminal a, .xterm-link-layer *', (e) => e.length), 0, 'no link');
+      const printed = await printedBy(page);
+      assert.ok(printed.includes(got), `the program printed what it got: ${JSON.stringify(printed)}`);
+      // The transcript is the text as the screen showed it: nothing in it acts when pasted.
       const copied = await copiedTranscript(page);
-      assert.ok(copied.includes(got), `the program printed what it got: ${JSON.stringify(copied)}`);
+      assert.ok(copied.includes(shown.split('\n').at(-1)), `the transcript shows it: ${JSON.stringify(copied)}`);
+      assert.doesNotMatch(copied, /[\x00-\x08\x0b-\x1f\x7f-\x9f]/, 'no control character in the transcript');
       assert.doesNotMatch(copied, /rgb:/, 'the widget answered nothing');
       await close(page);
     });
@@ -227,16 +251,26 @@ describe('keys and text as a terminal takes them', () => {
 });
 
 describe('links: any fragment, and Back and Forward through the programs chosen', () => {
-  for (const fragment of ['%', '%E0', 'nosuch', '%3Cb%3Ex']) {
-    test(`#${fragment}`, async () => {
+  // [fragment, the name as the notice shows it]: as it stands where it cannot be decoded; its
+  // invisible and control characters by their code, so that none can reorder or hide the words
+  // around it; at most 80 characters. The name is text, isolated in a bdi of its own.
+  const long = 'x'.repeat(200000);
+  const rows = [
+    ['%', '%'], ['%E0', '%E0'], ['nosuch', 'nosuch'], ['%3Cb%3Ex', '<b>x'],
+    ['%E2%80%AE.moc.elpmaxe%20ta%20nigol', '[U+202E].moc.elpmaxe ta nigol'],
+    ['fibo%E2%80%8Bnacci', 'fibo[U+200B]nacci'],
+    ['a%07b%C2%9Bc', 'a[U+0007]b[U+009B]c'],
+    [long, `${'x'.repeat(80)}…`],
+  ];
+  for (const [fragment, shown] of rows) {
+    test(`#${fragment.slice(0, 40)}`, async () => {
       const page = await open(`#${fragment}`);
       assert.equal(await page.$eval('#title', (e) => e.textContent), 'No such program');
-      let name = fragment;
-      try { name = decodeURIComponent(fragment); } catch { /* shown as it stands */ }
       assert.equal(await page.$eval('#notice', (e) => e.textContent),
-        `There is no program named “${name}”: choose one from the list.`);
+        `There is no program named “${shown}”: choose one from the list.`);
       assert.equal(await page.$eval('#notice', (e) => e.hidden), false);
-      assert.equal(await page.$$eval('#notice *', (e) => e.length), 0, 'the name is text');
+      assert.deepEqual(await page.$$eval('#notice *', (e) => e.map((n) => n.localName)), ['bdi'], 'the name is text');
+      assert.equal(await page.$eval('#notice bdi', (e) => e.textContent), shown);
       await close(page);
     });
   }

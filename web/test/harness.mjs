@@ -86,8 +86,35 @@ export async function open(hash = '', viewport = { width: 1280, height: 1000 }) 
     if (r.status() >= 400) page.problems.push(`${r.status()}: ${r.url()}`);
     if (!r.url().startsWith(origin)) page.problems.push(`another origin: ${r.url()}`);
   });
+  await recordOutput(page);
   await page.goto(`${origin}/index.html${hash}`);
   return page;
+}
+
+// Keeps, in the page, every byte that its programs write on their standard output, as the
+// workers send them, for printedBy: what a program got and printed, beside what the screen and
+// the transcript show of it.
+export function recordOutput(page) {
+  return page.evaluateOnNewDocument(() => {
+    const Original = window.Worker;
+    window.printedBytes = [];
+    window.Worker = class extends Original {
+      constructor(...args) {
+        super(...args);
+        this.addEventListener('message', (event) => {
+          if (event.data?.bytes && event.data.fd === 1) window.printedBytes.push(event.data.bytes.slice());
+        });
+      }
+    };
+  });
+}
+
+// The standard output of the page's runs so far, decoded.
+export function printedBy(page) {
+  return page.evaluate(() => {
+    const decoder = new TextDecoder();
+    return window.printedBytes.map((b) => decoder.decode(b, { stream: true })).join('') + decoder.decode();
+  });
 }
 
 export async function close(page) {

@@ -145,7 +145,7 @@ describe('the page\'s own server', () => {
     await page.keyboard.type('-5\n');
     await waitForStatus(page, 'exit status 0');
     siteServer.off('request', log);
-    assert.ok(sent.length > 0, 'the site\'s server saw the run again');
+    assert.ok(loaded.length > 0, 'the run again loaded its program');
     assert.deepEqual(loaded.filter((l) => l.startsWith('200 network')), [], loaded.join('\n'));
     assert.deepEqual(sent.filter((l) => l.startsWith('200 /programs/')), [], sent.join('\n'));
     await close(page);

@@ -47,7 +47,11 @@ const list = groups.map((g) => [
   '</section>',
 ].join('\n')).join('\n');
 
-const out = arg.out;
+// The site is assembled in a folder of its own beside SITE and put in SITE's place only when
+// whole, so that a server never serves half a site (a service worker fetched then would keep
+// a site that never was).
+const site = path.resolve(arg.out);
+const out = `${site}.assembling`;
 fs.rmSync(out, { recursive: true, force: true });
 for (const dir of ['', 'programs', 'manual', 'source', 'xterm']) fs.mkdirSync(path.join(out, dir), { recursive: true });
 
@@ -104,3 +108,8 @@ for (const { name } of groups.flatMap((g) => g.programs)) {
 }
 
 stampSite(out);
+const old = `${site}.old`;
+fs.rmSync(old, { recursive: true, force: true });
+if (fs.existsSync(site)) fs.renameSync(site, old);
+fs.renameSync(out, site);
+fs.rmSync(old, { recursive: true, force: true });
