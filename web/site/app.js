@@ -14,7 +14,7 @@
 //   embed.js           one program alone in a frame (embed.html)
 import { Terminal } from './xterm/xterm.mjs';
 import { fitColumns } from './fit.js';
-import { listenForInsertedText, onScreenKeys, takePastes } from './keys.js';
+import { listenForInsertedText, onScreenKeys, takePastes, terminalKeys } from './keys.js';
 import { LineDiscipline } from './line-discipline.js';
 import { Panes } from './panes.js';
 import { embedded, fitRows, viewToggle } from './embed.js';
@@ -22,7 +22,7 @@ import { drawTable, tableOf } from './plot.js';
 import { linkTo, parseLink, Replay, Typed } from './replay.js';
 import { Screen } from './screen.js';
 import { Transcript } from './transcript.js';
-import { keepLiveRegionShort } from './screen-reader.js';
+import { clearLiveRegion, keepLiveRegionShort } from './screen-reader.js';
 import { Workers } from './workers.js';
 import { Views } from './views.js';
 
@@ -118,6 +118,7 @@ const typed = new TextDecoder();
 function start(name) {
   stop('stopped: another program was chosen');
   screen.reset();
+  clearLiveRegion();
   $('plot').hidden = true;
   transcript.note(`$ ${name}`);
   $('copy').disabled = false;
@@ -162,8 +163,13 @@ function start(name) {
     if (run !== current || current.ended) return; // a message of a run already over
     const m = event.data;
     views.message(m);
-    // A link's next line is typed when the program waits with nothing left to read.
-    if ('wait' in m) current.replay?.waiting();
+    // A link's next line is typed when the program waits with nothing left to read. At its
+    // first wait, the line to type is brought into view.
+    if ('wait' in m) {
+      current.replay?.waiting();
+      if (!current.waited) keepInputInView();
+      current.waited = true;
+    }
     if (m.bytes) {
       views.output(m.bytes, m.fd, m.sites);
       show(current.decoders[m.fd].decode(m.bytes, { stream: true }), m.fd);
@@ -197,18 +203,32 @@ function typedText(data) {
 term.onData(typedText);
 listenForInsertedText(term, typedText);
 takePastes(term, typedText);
+terminalKeys(term, () => Boolean(run && !run.ended));
 onScreenKeys($('touch-keys'), term, typedText);
 
 // The manual beside the terminal: the page's own HTML fragment, made at build time.
 const manuals = new Map();
 async function showManual(name) {
   const pane = $('manual');
+  pane.dataset.program = name;
   if (!manuals.has(name)) {
     manuals.set(name, fetch(`manual/${name}.html`).then((r) => (r.ok ? r.text() : '')));
   }
   const html = await manuals.get(name);
   if (run && run.name === name) pane.innerHTML = html;
 }
+
+// A link within the manual (a section's heading, SEE ALSO's) scrolls the manual to its place
+// and leaves the address, which names the program, and the run alone.
+$('manual').addEventListener('click', (event) => {
+  const a = event.target.closest('a[href^="#"]');
+  if (!a) return;
+  event.preventDefault();
+  let id = a.getAttribute('href').slice(1);
+  try { id = decodeURIComponent(id); } catch { /* as it stands */ }
+  const target = [...$('manual').querySelectorAll('[id]')].find((e) => e.id === id);
+  target?.scrollIntoView({ block: 'start' });
+});
 
 function mark(name) {
   for (const a of document.querySelectorAll('[data-program]')) {
@@ -284,12 +304,27 @@ function none(unknown) {
 // index.html#NAME opens NAME, and index.html#NAME?input=TEXT types TEXT into it (replay.js);
 // choosing a program from the list sets the link, so Back and Forward go through the programs
 // chosen. Any other fragment opens none.
+// A program's name as the launcher takes it: in any case, or its number in the list (one to
+// three digits).
+const listed = [...names];
+function programNamed(name) {
+  if (names.has(name)) return name;
+  if (/^[0-9]{1,3}$/.test(name)) return listed[Number(name) - 1] ?? null;
+  return listed.find((n) => n === name.toLowerCase()) ?? null;
+}
+
 function route() {
   const raw = location.hash.slice(1);
-  const { name, input, error } = parseLink(raw);
-  if (!names.has(name)) {
-    none(raw === '' ? null : name);
+  const { name: given, input, error } = parseLink(raw);
+  const name = programNamed(given);
+  if (name === null) {
+    none(raw === '' ? null : given);
     return;
+  }
+  // The address shows the program's own name.
+  if (name !== given) {
+    const at = raw.indexOf('?');
+    history.replaceState(history.state, '', `#${name}${at < 0 ? '' : raw.slice(at)}`);
   }
   choose(name);
   if (error) note(error);
@@ -314,31 +349,74 @@ $('skip')?.addEventListener('click', (event) => {
 
 $('again').addEventListener('click', () => run && choose(run.name));
 // The link that types again what has been typed into this run.
+// Copies text, or where the browser refuses (a page served over plain http at an address other
+// than localhost is no secure context), shows it selected in a box under the bar, to be copied
+// by hand. True when it was copied.
+async function copy(text, what) {
+  try {
+    await navigator.clipboard.writeText(text);
+    $('copy-box').hidden = true;
+    return true;
+  } catch {
+    const box = $('copy-box');
+    box.hidden = false;
+    box.querySelector('span').textContent = `The browser did not let the page copy ${what}: ` +
+      'it is selected here, to copy with Ctrl+C (Cmd+C).';
+    const area = box.querySelector('textarea');
+    area.value = text;
+    area.focus();
+    area.select();
+    return false;
+  }
+}
+
+// A button's labels, each as wide as the widest, so that a change of label moves nothing.
+function steadyLabels(button, labels) {
+  const shown = button.textContent;
+  let widest = 0;
+  for (const label of labels) {
+    button.textContent = label;
+    widest = Math.max(widest, button.getBoundingClientRect().width);
+  }
+  button.textContent = shown;
+  if (widest > 0) button.style.minWidth = `${Math.ceil(widest)}px`;
+}
+function label(button, text, then) {
+  button.textContent = text;
+  setTimeout(() => { button.textContent = then; }, 1500);
+}
+steadyLabels($('link'), ['Link to this dialogue', 'Link copied', 'Too long for a link', 'Shown below']);
+steadyLabels($('copy'), ['Copy transcript', 'Copied', 'Shown below']);
+
 $('link').addEventListener('click', async () => {
   if (!run) return;
   const { link, error } = linkTo(location.href.replace(/#.*/, ''), run.name, run.typed);
-  let label = 'Link copied';
   if (error) {
     note(error);
-    label = 'Too long for a link';
+    label($('link'), 'Too long for a link', 'Link to this dialogue');
   } else {
-    try {
-      await navigator.clipboard.writeText(link);
-    } catch {
-      label = 'Could not copy';
-    }
+    const copied = await copy(link, 'the link');
+    label($('link'), copied ? 'Link copied' : 'Shown below', 'Link to this dialogue');
   }
-  $('link').textContent = label;
-  setTimeout(() => { $('link').textContent = 'Link to this dialogue'; }, 1500);
 });
 $('copy').addEventListener('click', async () => {
-  try {
-    await navigator.clipboard.writeText(transcript.text());
-    $('copy').textContent = 'Copied';
-  } catch {
-    $('copy').textContent = 'Could not copy';
-  }
-  setTimeout(() => { $('copy').textContent = 'Copy transcript'; }, 1500);
+  const copied = await copy(transcript.text(), 'the transcript');
+  label($('copy'), copied ? 'Copied' : 'Shown below', 'Copy transcript');
+});
+
+// A running program's terminal, with the line being typed, is kept in view as the window is
+// resized or zoomed: the widget's text area stands at the cursor.
+function keepInputInView() {
+  if (!run || run.ended || embedded) return;
+  requestAnimationFrame(() => term.textarea?.scrollIntoView({ block: 'nearest' }));
+}
+let lastWidth = innerWidth;
+let lastHeight = innerHeight;
+window.addEventListener('resize', () => {
+  if (innerWidth === lastWidth && innerHeight === lastHeight) return;
+  lastWidth = innerWidth;
+  lastHeight = innerHeight;
+  keepInputInView();
 });
 
 route();

@@ -47,3 +47,30 @@ export function takePastes(term, feed) {
     feed(text);
   }, true);
 }
+
+// The browser's keys for the clipboard, as in any text box: Ctrl+V (Cmd+V, Ctrl+Shift+V)
+// pastes, by the browser's own paste (taken by takePastes); Ctrl+C (Cmd+C, Ctrl+Shift+C)
+// copies the terminal's selection when there is one, by the browser's own copy (which the
+// widget fills with the selection), and leaves the program running. Without a selection
+// Ctrl+C interrupts, as a terminal's does; Cmd+C and Ctrl+Shift+C then do nothing.
+//
+// And Tab, which in the terminal types a tab, leaves it forward after Esc (as code editors let
+// a key move the focus on), and always when no program runs (running() false); Shift+Tab
+// leaves it backward, as the browser does.
+export function terminalKeys(term, running) {
+  let escaped = false; // the key before was Esc
+  term.attachCustomKeyEventHandler((event) => {
+    if (event.type !== 'keydown') return true;
+    if (event.key === 'Tab' && !event.ctrlKey && !event.altKey && !event.metaKey) {
+      const leave = event.shiftKey || escaped || !running();
+      escaped = false;
+      return !leave; // false: the browser moves the focus
+    }
+    if (!['Shift', 'Control', 'Alt', 'Meta'].includes(event.key)) escaped = event.key === 'Escape';
+    if (event.altKey || !(event.ctrlKey || event.metaKey)) return true;
+    const key = event.key.toLowerCase();
+    if (key === 'v') return false;
+    if (key === 'c' && (term.hasSelection() || event.shiftKey || event.metaKey)) return false;
+    return true;
+  });
+}

@@ -48,6 +48,16 @@ export class Panes {
 
   // The arrow keys, Home and End go from tab to tab, and show the view of the one they reach.
   key(event, tab) {
+    // Tab from the tab of the source or the manual goes into its panel, which comes after the
+    // terminal in the page: the terminal would keep the focus.
+    if (event.key === 'Tab' && !event.shiftKey && tab.dataset.view !== 'terminal') {
+      const focusable = tab.dataset.view === 'source' ? document.getElementById('source-code') : this.panel(tab);
+      if (focusable && !this.panel(tab).hidden) {
+        event.preventDefault();
+        focusable.focus();
+      }
+      return;
+    }
     const tabs = this.choices;
     const k = tabs.indexOf(tab);
     const step = { ArrowRight: k + 1, ArrowLeft: k - 1, Home: 0, End: tabs.length - 1 }[event.key];

@@ -80,6 +80,8 @@ export class SourceView {
     await this.loaded;
     const li = this.mark('waiting', n);
     clearTimeout(this.saying);
+    // What was said of an earlier wait is said no more: it is not the state now.
+    this.announce('');
     if (li) {
       this.reveal(li);
       this.saying = setTimeout(() => this.announce(`Waiting at line ${n}: ${this.text(n)}`), 400);

@@ -109,7 +109,7 @@ describe('a phone, and the keyboard alone', () => {
     await page.keyboard.press('Tab');
     await page.keyboard.up('Shift');
     assert.notEqual(await focused(), 'xterm-helper-textarea', 'Shift+Tab leaves the terminal');
-    assert.match(await page.$eval('.keys', (e) => e.textContent), /Shift\+Tab leaves/);
+    assert.match(await page.$eval('.keys', (e) => e.textContent), /Esc then Tab leaves it forward, Shift\+Tab\s+backward/);
     // Back to the top, and the skip link into the terminal.
     for (let k = 0; k < 40 && await focused() !== 'skip'; k++) {
       await page.keyboard.down('Shift');
@@ -559,6 +559,208 @@ describe('the source, the wait and the data', () => {
     await page.click('#tab-manual');
     assert.equal(await page.$eval('#source', (e) => e.hidden), true);
     assert.match(await page.$eval('#manual', (e) => e.textContent), /ODE-SOLVER\(1\)/);
+    await close(page);
+  });
+});
+
+// The page for every hand and eye: a list that holds still under the pointer, the browser's
+// clipboard keys, the manual's own links, a phone's readable text, the terminal kept in view,
+// names as the launcher takes them, copying where the clipboard is refused, the keyboard's way
+// out of the terminal and into each panel, and what a screen reader is told.
+describe('the page for every hand and eye', () => {
+  const boxes = (page) => page.$$eval('nav a', (links) => links.map((a) => {
+    const r = a.getBoundingClientRect();
+    return [r.top, r.height].map(Math.round).join();
+  }));
+
+  test('at 1440×900 nothing in the list moves under the pointer or the focus', async () => {
+    const page = await open('#fibonacci', { width: 1440, height: 900 });
+    await waitForScreen(page, dialogueOf(arg.source, 'fibonacci').steps[0].output, 'the prompt');
+    const still = await boxes(page);
+    for (const name of programs) {
+      await page.hover(`a[data-program="${name}"]`);
+      assert.deepEqual(await boxes(page), still, `hovering ${name}`);
+      await page.focus(`a[data-program="${name}"]`);
+      assert.deepEqual(await boxes(page), still, `focusing ${name}`);
+    }
+    // The row under the pointer is the row clicked.
+    const target = await page.$eval('a[data-program="case-swap"]', (a) => {
+      const r = a.getBoundingClientRect();
+      return [r.left + r.width / 2, r.top + r.height / 2];
+    });
+    await page.hover('a[data-program="matrix-product"]');
+    await page.mouse.click(...target);
+    await until('case-swap opened', async () => {
+      const title = await page.$eval('#title', (e) => e.textContent);
+      return { ok: title === 'case-swap', why: `${title} opened` };
+    });
+    await close(page);
+  });
+
+  test('Ctrl+V pastes; Ctrl+C copies a selection and the program goes on; without one it stops', async () => {
+    const page = await open('#case-swap');
+    const prompt = dialogueOf(arg.source, 'case-swap').steps[0].output;
+    await waitForScreen(page, prompt, 'the prompt');
+    await page.evaluate(() => navigator.clipboard.writeText('pasted'));
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyV', { commands: ['Paste'] });
+    await page.keyboard.up('Control');
+    await waitForScreen(page, `${prompt}pasted`, 'the clipboard pasted, no ^V');
+    await page.evaluate(() => navigator.clipboard.writeText(''));
+    await page.evaluate(() => document.querySelector('#terminal').dispatchEvent(new Event('select-all')));
+    await page.evaluate(() => window.term?.selectAll?.());
+    // Select the prompt's row by dragging over it, then copy.
+    const row = await page.$eval('.xterm-rows > div', (e) => {
+      const r = e.getBoundingClientRect();
+      return [r.left + 2, r.top + r.height / 2, r.left + 120];
+    });
+    await page.mouse.move(row[0], row[1]);
+    await page.mouse.down();
+    await page.mouse.move(row[2], row[1], { steps: 5 });
+    await page.mouse.up();
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyC', { commands: ['Copy'] });
+    await page.keyboard.up('Control');
+    await new Promise((r) => setTimeout(r, 200));
+    assert.equal(await statusOf(page), 'running', 'Ctrl+C with a selection stops nothing');
+    assert.ok((await page.evaluate(() => navigator.clipboard.readText())).length > 0, 'the selection copied');
+    await page.mouse.click(row[0], row[1] + 200); // a click clears the selection
+    await page.focus('.xterm-helper-textarea');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyC');
+    await page.keyboard.up('Control');
+    await waitForStatus(page, 'stopped by Ctrl-C');
+    assert.match(await page.$eval('.keys', (e) => e.textContent), /Ctrl\+V pastes; with text selected,\s+Ctrl\+C copies it/);
+    await close(page);
+  });
+
+  test('a link inside the manual scrolls the manual and leaves the run and its address alone', async () => {
+    const page = await open('#signum', { width: 390, height: 844 });
+    await waitForScreen(page, 'Enter value of x\n:', 'the prompt');
+    await page.click('#tab-manual');
+    await page.waitForSelector('#manual a[href="#DESCRIPTION"]');
+    await page.$eval('#manual a[href="#DESCRIPTION"]', (a) => a.click());
+    await new Promise((r) => setTimeout(r, 200));
+    assert.equal(new URL(page.url()).hash, '#signum');
+    assert.equal(await statusOf(page), 'running');
+    assert.equal(await page.$eval('#title', (e) => e.textContent), 'signum');
+    await close(page);
+  });
+
+  for (const [width, name] of [[390, 'expr-convert'], [320, 'rpn-eval']]) {
+    test(`at ${width}×844 the terminal's text is at least 12 px and nothing widens the page (${name})`, async () => {
+      const page = await open(`#${name}`, { width, height: 844 });
+      await waitForScreen(page, dialogueOf(arg.source, name).steps[0].output, 'the prompt');
+      const dialogue = dialogueOf(arg.source, name);
+      await page.keyboard.type(`${dialogue.steps[0].typed}\n`);
+      await new Promise((r) => setTimeout(r, 300));
+      const font = await page.$eval('.xterm-rows', (e) => parseFloat(getComputedStyle(e).fontSize));
+      assert.ok(font >= 12, `the terminal's font is ${font} px`);
+      const wide = await page.evaluate(() => document.documentElement.scrollWidth);
+      assert.ok(wide <= width, `the page is ${wide} px wide`);
+      await close(page);
+    });
+  }
+
+  test('narrowed or zoomed, a running program\'s line being typed stays in view; a button\'s label moves nothing', async () => {
+    const page = await open('#fibonacci', { width: 1100, height: 800 });
+    const prompt = dialogueOf(arg.source, 'fibonacci').steps[0].output;
+    await waitForScreen(page, prompt, 'the prompt');
+    const inView = () => page.evaluate(() => {
+      const r = document.querySelector('.xterm-helper-textarea').getBoundingClientRect();
+      return r.top >= 0 && r.top < innerHeight;
+    });
+    for (const [w, h] of [[900, 800], [720, 450], [390, 844]]) {
+      await page.setViewport({ width: w, height: h });
+      await new Promise((r) => setTimeout(r, 300));
+      assert.ok(await inView(), `the line being typed in view at ${w}×${h}`);
+    }
+    await page.setViewport({ width: 1100, height: 800 });
+    await new Promise((r) => setTimeout(r, 300));
+    const where = () => page.$eval('#terminal', (e) => Math.round(e.getBoundingClientRect().top));
+    const before = await where();
+    await page.click('#link');
+    await new Promise((r) => setTimeout(r, 100));
+    assert.equal(await where(), before, 'the terminal did not move');
+    await close(page);
+  });
+
+  for (const [given, name] of [['Fibonacci', 'fibonacci'], [String(programs.indexOf('fibonacci') + 1), 'fibonacci'], ['SIGNUM?input=5%0A', 'signum']]) {
+    test(`#${given} opens ${name}, as the launcher takes it`, async () => {
+      const page = await open(`#${given}`);
+      await until(`${name} opened`, async () => {
+        const title = await page.$eval('#title', (e) => e.textContent);
+        return { ok: title === name, why: `the title is ${title}` };
+      });
+      assert.equal(new URL(page.url()).hash.split('?')[0], `#${name}`);
+      await close(page);
+    });
+  }
+
+  test('where the clipboard is refused, the link is shown selected to copy by hand', async () => {
+    const page = await open('#fibonacci');
+    await waitForScreen(page, dialogueOf(arg.source, 'fibonacci').steps[0].output, 'the prompt');
+    await page.evaluate(() => {
+      Object.defineProperty(navigator, 'clipboard', { value: { writeText: () => Promise.reject(new Error('refused')) } });
+    });
+    await page.click('#link');
+    await page.waitForSelector('#copy-box:not([hidden])');
+    const box = await page.$eval('#copy-box textarea', (e) => ({
+      value: e.value, selected: e.selectionEnd - e.selectionStart, focused: document.activeElement === e,
+    }));
+    assert.match(box.value, /#fibonacci$/);
+    assert.equal(box.selected, box.value.length);
+    assert.ok(box.focused);
+    await close(page);
+  });
+
+  test('the keyboard: a ring on the terminal, Esc then Tab out of it, Tab on when nothing runs, each tab into its panel', async () => {
+    const page = await open('#signum', { width: 390, height: 844 });
+    await waitForScreen(page, 'Enter value of x\n:', 'the prompt');
+    const ring = () => page.$eval('#terminal', (e) => getComputedStyle(e).outlineStyle);
+    const active = () => page.evaluate(() => document.activeElement.className || document.activeElement.id);
+    await page.focus('.xterm-helper-textarea');
+    assert.equal(await ring(), 'solid', 'a ring while it has the focus');
+    await page.keyboard.press('Tab');
+    assert.equal(await active(), 'xterm-helper-textarea', 'Tab types a tab');
+    await page.keyboard.press('Escape');
+    await page.keyboard.press('Tab');
+    assert.notEqual(await active(), 'xterm-helper-textarea', 'Esc then Tab leaves forward');
+    assert.equal(await ring(), 'none', 'no ring without the focus');
+    await page.focus('.xterm-helper-textarea');
+    await page.keyboard.type('5\n');
+    await waitForStatus(page, 'exit status 0');
+    await page.keyboard.press('Tab');
+    assert.notEqual(await active(), 'xterm-helper-textarea', 'with nothing running Tab moves on');
+    for (const [tab, panel] of [['#tab-source', 'source-code'], ['#tab-manual', 'manual']]) {
+      await page.click(tab);
+      await page.focus(tab);
+      await page.keyboard.press('Tab');
+      assert.equal(await page.evaluate(() => document.activeElement.id), panel, `Tab from ${tab}`);
+    }
+    await close(page);
+  });
+
+  test('a screen reader hears the state now: no wait after the exit, nothing of the last run', async () => {
+    const page = await open('#ring-queue');
+    await waitForScreen(page, menu, 'the menu');
+    await new Promise((r) => setTimeout(r, 600));
+    assert.match(await page.$eval('#view-status', (e) => e.textContent), /^Waiting at line/);
+    await page.keyboard.type('4\n');
+    await waitForStatus(page, 'exit status 0');
+    await new Promise((r) => setTimeout(r, 600));
+    assert.doesNotMatch(await page.$eval('#view-status', (e) => e.textContent), /Waiting/);
+    await page.click('a[data-program="fibonacci"]');
+    await waitForScreen(page, dialogueOf(arg.source, 'fibonacci').steps[0].output, 'fibonacci');
+    await new Promise((r) => setTimeout(r, 300));
+    assert.doesNotMatch(await page.$eval('.live-region', (e) => e.textContent), /BYE|Enter ur Choice/, 'nothing of ring-queue');
+    // A flood: what is read out at its end is its last lines.
+    await page.keyboard.type('32767\n');
+    await waitForStatus(page, 'exit status 0', 30000);
+    await new Promise((r) => setTimeout(r, 800));
+    const heard = await page.$eval('.live-region', (e) => e.textContent);
+    assert.match(heard, /-?\d+\s*$/, `the last lines read: ${heard.slice(-200)}`);
+    assert.doesNotMatch(heard, /^\s*(Enter|0\s+1\s+1\b)/, `not the flood's first lines: ${heard.slice(0, 200)}`);
     await close(page);
   });
 });
