@@ -307,7 +307,7 @@ describe('a program embedded in another page', () => {
       await frame.click('#tab-manual');
       await until('the manual shown', async () => ({
         ok: await frame.evaluate(() => document.getElementById('manual').checkVisibility() &&
-          document.getElementById('manual').textContent.includes('RING-QUEUE(1)') &&
+          document.getElementById('manual').textContent.includes('ring-queue —') &&
           !document.getElementById('terminal').checkVisibility()),
         why: 'not shown in the terminal\'s place',
       }));
@@ -428,7 +428,7 @@ describe('the site kept for use with no network', () => {
       }
       await waitForScreen(page, shown + dialogue.rest, 'fibonacci\'s numbers, offline');
       await waitForStatus(page, 'exit status 0');
-      assert.ok((await page.$eval('#manual', (e) => e.textContent)).includes('FIBONACCI(1)'), 'its manual, offline');
+      assert.ok((await page.$eval('#manual', (e) => e.textContent)).includes('fibonacci —'), 'its manual, offline');
       // The browser's own check for a new sw.js is not under the emulation; nothing else
       // reached the server.
       assert.deepEqual(requests.filter((url) => url !== '/sw.js'), [], 'nothing reached the server');

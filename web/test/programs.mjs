@@ -10,6 +10,7 @@ import { dialogueOf, rendered } from './dialogues.mjs';
 import {
   arg,
   programs,
+  origin,
   browser,
   open,
   close,
@@ -60,7 +61,7 @@ describe('every program, its manual\'s dialogue typed key by key', () => {
       // Its manual page is beside it.
       await until('the manual', async () => {
         const head = await page.$eval('#manual', (e) => e.textContent);
-        return { ok: head.includes(`${name.toUpperCase()}(1)`), why: `the manual shows ${head.slice(0, 80)}` };
+        return { ok: head.includes(`${name} —`), why: `the manual shows ${head.slice(0, 80)}` };
       });
       if (name === 'simpson-area') {
         // Its table drawn: one point per row, and the curve.
@@ -75,6 +76,20 @@ describe('every program, its manual\'s dialogue typed key by key', () => {
       }
     });
   }
+
+  // The manuals beside the terminal speak of the page, as the Windows zip's speak of Windows:
+  // no shell, no pipe, no "$" prompt, no NAME(1) reference to a page the site has not.
+  test('each program\'s manual on the page speaks of the page', async () => {
+    for (const name of programs) {
+      const html = await (await fetch(`${origin}/manual/${name}.html`)).text();
+      const text = html.replace(/<[^>]*>/g, '').replace(/&#x([0-9a-f]+);/gi, (m, h) => String.fromCodePoint(parseInt(h, 16)));
+      for (const [what, pattern] of [['a shell', /\bshell\b/i], ['a pipe', /\bpip(e|ed|ing)\b/i], ['a $ prompt', /\$/], ['a NAME(1) reference', /\(1\)/]]) {
+        const m = pattern.exec(text);
+        assert.equal(m, null, `${name}'s manual speaks of ${what}: ${m && text.slice(Math.max(0, m.index - 60), m.index + 40)}`);
+      }
+      assert.ok(text.includes(`${name} —`), `${name}'s manual names it`);
+    }
+  });
 
   test('the session\'s transcript, copied, is every dialogue', async () => {
     assert.equal(session.length, programs.length, 'a dialogue above failed');
@@ -236,7 +251,7 @@ describe('the page\'s keys and ends of a run', () => {
     const prompt = (dialogueOf(arg.source, 'reverse-digits')).steps[0].output;
     await waitForScreen(page, prompt, 'its prompt');
     await until('its manual', async () => ({
-      ok: (await page.$eval('#manual', (e) => e.textContent)).includes('REVERSE-DIGITS(1)'), why: 'not shown',
+      ok: (await page.$eval('#manual', (e) => e.textContent)).includes('reverse-digits —'), why: 'not shown',
     }));
     assert.equal(await page.$eval('a[aria-current="page"]', (e) => e.dataset.program), 'reverse-digits');
     await page.evaluate(() => { location.hash = '#even-count'; });

@@ -558,7 +558,7 @@ describe('the source, the wait and the data', () => {
     // The manual is one tab away.
     await page.click('#tab-manual');
     assert.equal(await page.$eval('#source', (e) => e.hidden), true);
-    assert.match(await page.$eval('#manual', (e) => e.textContent), /ODE-SOLVER\(1\)/);
+    assert.match(await page.$eval('#manual', (e) => e.textContent), /ode-solver —/);
     await close(page);
   });
 });
