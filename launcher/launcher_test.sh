@@ -96,10 +96,49 @@ for choice in Fibonacci FIBONACCI "$fibonacci"; do
     check "the menu's choice $choice runs fibonacci" has "$dir/chosen.out" "Enter the value for n"
     check "the menu after $choice comes back without a wait" is "$(grep -c 'Press Enter' "$dir/chosen.out")" 0
 done
-for choice in 0 "$none" fibonacc; do
+for choice in 0 "$none" fibonacc fib; do
     run launched '' "$launcher" "$choice"
     check "console-course $choice is no program: status 2" is "$(cat "$dir/launched.status")" 2
+    check "console-course $choice says there is no such program" has "$dir/launched.err" \
+        "there is no program named $choice"
 done
+
+# The last program by its number, on the command line and at the menu.
+last=$(wc -l <"$dir/names")
+last_name=$(tail -n 1 "$dir/names")
+run direct '' "$bin/$last_name"
+run launched '' "$launcher" "$last"
+check "console-course $last is $last_name, the last" same "$dir/direct.out" "$dir/launched.out"
+run chosen "$last\nq\n" "$launcher"
+check "the menu's choice $last runs $last_name" is "$(grep -c 'There is no program' "$dir/chosen.out")" 0
+# A choice ended by CR LF (a file from Windows), and Q for q.
+run crlf 'signum\r\n5\r\nq\r\n' "$launcher"
+check "a choice ended by CR LF is taken" has "$dir/crlf.out" ":Y=1"
+check "a choice ended by CR LF is not refused" is "$(grep -c 'There is no program' "$dir/crlf.out")" 0
+run quit 'Q\n' "$launcher"
+check "Q ends the menu, status 0" is "$(cat "$dir/quit.status")" 0
+check "Q is no choice of a program" is "$(grep -c 'There is no program' "$dir/quit.out")" 0
+
+# A program the menu runs that a signal ends: the menu names the signal.
+if [ "$(head -c 4 "$launcher")" = "$(printf '\177ELF')" ] && command -v pkill >/dev/null; then
+    mkfifo "$dir/answers"
+    "$launcher" <"$dir/answers" >"$dir/killed.out" 2>&1 &
+    menu=$!
+    exec 3>"$dir/answers"
+    printf 'signum\n' >&3
+    tries=0
+    until grep -q 'Enter value of x' "$dir/killed.out" || [ $tries -ge 100 ]; do
+        sleep 0.05
+        tries=$((tries + 1))
+    done
+    pkill -TERM -P "$menu"
+    sleep 0.2
+    printf 'q\n' >&3
+    exec 3>&-
+    wait "$menu"
+    check "the menu names the signal that ended a program" has "$dir/killed.out" \
+        "(signum was ended by signal 15, Terminated)"
+fi
 
 # A broken install names the file it tried, with the reason: a copy of the native launcher in
 # an install's layout (the Windows zip has its programs beside the launcher).

@@ -2,6 +2,7 @@
 // so that the program's last lines stay on the screen, and its lines fit the terminal's width.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 
 #include "process.hpp"
 #include "programs/list.hpp"
+#include "text.hpp"
 
 using namespace test_support;
 
@@ -95,6 +97,30 @@ TEST(MenuOnTerminal, EndOfInputAtTheWaitEndsTheMenu)
     Result r = child.finish();
     EXPECT_EQ(r.status, 0) << testing::PrintToString(r);
     EXPECT_EQ(count(plain(r.out), "The console course"), 1u) << testing::PrintToString(r);
+}
+
+// With its output going to a file, the menu is not on a terminal, though its input is: it
+// waits for no Enter after a program, and writes nothing for a screen into the file.
+TEST(MenuOnTerminal, OutputToAFileIsNoTerminal)
+{
+    const std::string log = testing::TempDir() + "launcher-output.txt";
+    Options options;
+    options.terminal = true;
+    Child child(Command::function([log] {
+                    int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                    dup2(fd, 1);
+                    close(fd);
+                    execl(LAUNCHER, "console-course", static_cast<char*>(nullptr));
+                }),
+                options);
+    child.type("signum\n5\nq\n");
+    Result r = child.finish();
+    EXPECT_EQ(r.status, 0) << testing::PrintToString(r);
+    std::string written;
+    ASSERT_TRUE(read_file(log, written));
+    EXPECT_NE(written.find("Y=1"), std::string::npos) << written;
+    EXPECT_EQ(written.find("Press Enter"), std::string::npos) << written;
+    EXPECT_EQ(count(written, "Which program?"), 2u) << written;
 }
 
 // Every line of the menu within the width, and the summaries as long as the width allows.

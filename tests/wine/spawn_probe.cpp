@@ -34,6 +34,8 @@ const char* const awkward[] = {
     "ends in a backslash\\",
     "\\\\server\\share\\",
     "\"",
+    "a\\\"b",
+    "two\\\\\"quotes\"",
     "tab\there",
     "100%",
     nullptr,

@@ -225,6 +225,32 @@ describe('keys and text as a terminal takes them', () => {
     });
   }
 
+  test('a paste with CR LF line ends is the same paste with LF; Ctrl-D after a paste sends all of it', async () => {
+    const screens = [];
+    for (const text of ['ab+\n2\n3\n', 'ab+\r\n2\r\n3\r\n']) {
+      const page = await open('#rpn-eval');
+      await waitForScreen(page, 'Enter the postfix expression\n:', 'the prompt');
+      await paste(page, text);
+      await waitForStatus(page, 'exit status 0');
+      await new Promise((r) => setTimeout(r, 200));
+      screens.push((await screen(page)).join('\n').trimEnd());
+      await close(page);
+    }
+    assert.equal(screens[1], screens[0]);
+    assert.match(screens[0], /The Final Answer is 5$/);
+
+    const page = await open('#complex-calc');
+    await waitForScreen(page, 'Enter an Operator symbol ( + , - , * , / )\n:', 'the prompt');
+    // Ctrl-D in the paste sends its last line as it stands, after the line before it; Ctrl-D
+    // typed then ends the input, which ends the last number.
+    await paste(page, '+\n1 2 3 4\x04');
+    await new Promise((r) => setTimeout(r, 100));
+    await ctrl(page, 'KeyD');
+    await waitForStatus(page, 'exit status 0');
+    assert.match(await printedBy(page), /The Sum is 4\.000000 \+ i6\.000000\n$/);
+    await close(page);
+  });
+
   test('a tab and its Backspace line up as the terminal draws them', async () => {
     const page = await open('#case-swap');
     await waitForScreen(page, 'enter the strings', 'the prompt');
