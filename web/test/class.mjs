@@ -282,6 +282,7 @@ describe('a program embedded in another page', () => {
       assert.equal(look.scrolls, false, 'the frame does not scroll');
       assert.ok(look.terminal.bottom <= look.frame[1] && look.terminal.bottom >= look.frame[1] - 16, `the terminal ends at the frame's foot: ${JSON.stringify(look)}`);
       assert.ok(look.screen.height >= look.terminal.height - 60, `the rows fill the terminal: ${JSON.stringify(look)}`);
+      assert.ok(look.screen.bottom <= look.terminal.bottom + 1, `the last row is whole within the terminal: ${JSON.stringify(look)}`);
       // Its 80 columns fit the frame's width, narrower than they were designed for.
       assert.ok(look.screen.left >= look.terminal.left && look.screen.right <= look.terminal.right &&
         look.terminal.right <= look.frame[0], `the columns fit the frame: ${JSON.stringify(look)}`);
@@ -429,6 +430,12 @@ describe('the site kept for use with no network', () => {
       await waitForScreen(page, shown + dialogue.rest, 'fibonacci\'s numbers, offline');
       await waitForStatus(page, 'exit status 0');
       assert.ok((await page.$eval('#manual', (e) => e.textContent)).includes('fibonacci —'), 'its manual, offline');
+      // A program with data drawn: its layout kept too.
+      await page.click('a[data-program="ring-queue"]');
+      await waitForScreen(page, menu, 'ring-queue\'s menu, offline');
+      await until('its data drawn, offline', async () => ({
+        ok: await page.$eval('#data', (e) => !e.hidden), why: 'no data panel',
+      }));
       // The browser's own check for a new sw.js is not under the emulation; nothing else
       // reached the server.
       assert.deepEqual(requests.filter((url) => url !== '/sw.js'), [], 'nothing reached the server');

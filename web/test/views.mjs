@@ -527,6 +527,65 @@ describe('the source, the wait and the data', () => {
     });
   }
 
+  // A row of output clicked low in it is that row's; each line a loop prints is that print's; a
+  // read no longer marked once it has its line, while the program computes.
+  test('a click anywhere in a row chooses it; a loop\'s lines are its print\'s; a read is unmarked once read', async () => {
+    const page = await open('#fibonacci');
+    const source = sourceOf('fibonacci');
+    await waitForScreen(page, dialogueOf(arg.source, 'fibonacci').steps[0].output, 'the prompt');
+    await page.keyboard.type('6\n');
+    await waitForStatus(page, 'exit status 0');
+    const { rows } = await until('the numbers shown', async () => {
+      const rows = await screen(page);
+      return { ok: rows.some((r) => r.trim() === '8'), rows, why: rows.join('\n') };
+    });
+    const box = await page.$eval('.xterm-screen', (e) => {
+      const r = e.getBoundingClientRect();
+      return [r.left, r.top, r.height];
+    });
+    const chosenAt = async (row, within) => {
+      await page.mouse.click(box[0] + 20, box[1] + (row + within) * (box[2] / rows.length));
+      return page.$$eval('#source-code li.chosen', (lis) => lis.map((li) => Number(li.dataset.line)));
+    };
+    const prompt = rows.findIndex((r) => r.includes('Enter the value for n'));
+    const first = await chosenAt(prompt, 0.3);
+    assert.equal(first.length, 1);
+    assert.match(source[first[0] - 1], /print\("/);
+    assert.deepEqual(await chosenAt(prompt, 0.85), first, 'low in the row, the same row');
+    // The numbers after the first two: one print, in a loop, for every line.
+    const numbers = rows.map((r, k) => [r, k]).filter(([r]) => /^-?\d+$/.test(r.trim())).map(([, k]) => k);
+    assert.equal(numbers.length, 6, rows.join('\n'));
+    const loop = await chosenAt(numbers[2], 0.5);
+    assert.equal(loop.length, 1);
+    assert.match(source[loop[0] - 1], /print\("%d\\n", k\)/);
+    for (const k of numbers.slice(3)) assert.deepEqual(await chosenAt(k, 0.5), loop, `row ${k}`);
+    // So are the loop's last lines of a long run, whose output took many writes: the print
+    // goes on from one write into the next.
+    await page.click('#again');
+    await waitForScreen(page, dialogueOf(arg.source, 'fibonacci').steps[0].output, 'the prompt again');
+    await page.keyboard.type('20000\n');
+    await waitForStatus(page, 'exit status 0');
+    const last = (await until('the last numbers shown', async () => {
+      const now = await screen(page);
+      const k = now.findLastIndex((r) => /^-?\d+$/.test(r.trim()));
+      return { ok: k > 0 && now.filter((r) => /^-?\d+$/.test(r.trim())).length > 10, k, why: now.join('\n') };
+    })).k;
+    assert.deepEqual(await chosenAt(last, 0.5), loop, 'the last number of 20,000');
+    await close(page);
+
+    const ode = await open('#ode-solver');
+    await waitForScreen(ode, '\nEnter the values of x,y,h,xn\n', 'the prompt');
+    await until('the read marked', async () => ({
+      ok: (await ode.$$('#source-code li.waiting')).length === 1, why: 'no read marked',
+    }));
+    await ode.keyboard.type('0 1 0.0001 1000\n');
+    await until('the read unmarked while it computes', async () => ({
+      ok: (await ode.$$('#source-code li.waiting')).length === 0 && (await statusOf(ode)) === 'running',
+      why: `${(await ode.$$('#source-code li.waiting')).length} marked, ${await statusOf(ode)}`,
+    }));
+    await close(ode);
+  });
+
   test('the source is main.cpp as it stands, its line numbers those of the file', async () => {
     const page = await open('#ode-solver');
     await until('the source', async () => ({ ok: (await page.$$('#source-code li')).length > 0, why: 'not shown' }));
