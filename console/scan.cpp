@@ -192,11 +192,60 @@ Scan vscan(const char* f, const ReadArg* args)
 [[noreturn]] void fail_scan(Scan s)
 {
     if (s.outcome != Scan::not_a_number) fail_end_of_input();
-    // The offending text is still unread: show it up to the next white space.
-    char text[40];
-    std::size_t n = 0;
-    for (int c; n < sizeof text && (c = peek(n)) >= 0 && !is_space(c); ++n) {
-        text[n] = static_cast<char>(c);
+    // The offending text is still unread: show it up to the next white space, as at most 40
+    // characters on the screen. Nothing typed may act on the terminal the report is shown on:
+    // a control character is shown in caret notation (ESC as ^[), a byte that begins no valid
+    // UTF-8 character as \xHH; a valid character is itself.
+    constexpr std::size_t shown_at_most = 40;
+    char text[4 * shown_at_most];
+    std::size_t n = 0, shown = 0;
+    auto put = [&](const char* what, std::size_t bytes, std::size_t width) {
+        if (shown + width > shown_at_most) return false;
+        for (std::size_t k = 0; k < bytes; ++k) text[n++] = what[k];
+        shown += width;
+        return true;
+    };
+    static const char hex[] = "0123456789abcdef";
+    for (std::size_t at = 0;;) {
+        int c = peek(at);
+        if (c < 0 || is_space(c)) break;
+        auto byte = static_cast<unsigned char>(c);
+        std::size_t length = byte < 0x80                    ? 1
+                             : byte >= 0xc2 && byte <= 0xdf ? 2
+                             : byte >= 0xe0 && byte <= 0xef ? 3
+                             : byte >= 0xf0 && byte <= 0xf4 ? 4
+                                                            : 0;
+        bool valid = length > 1;
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            int next = peek(at + k);
+            valid = next >= 0x80 && next <= 0xbf;
+            // No overlong form, surrogate or code point beyond U+10FFFF.
+            if (k == 1 && next >= 0) {
+                if (byte == 0xe0 && next < 0xa0) valid = false;
+                if (byte == 0xed && next > 0x9f) valid = false;
+                if (byte == 0xf0 && next < 0x90) valid = false;
+                if (byte == 0xf4 && next > 0x8f) valid = false;
+            }
+        }
+        bool fits = true;
+        if (byte < 0x20 || byte == 0x7f) {
+            const char caret[] = {'^', static_cast<char>(byte == 0x7f ? '?' : byte + 0x40)};
+            fits = put(caret, 2, 2);
+            ++at;
+        } else if (byte < 0x80) {
+            fits = put(reinterpret_cast<const char*>(&byte), 1, 1);
+            ++at;
+        } else if (valid) {
+            char sequence[4];
+            for (std::size_t k = 0; k < length; ++k) sequence[k] = static_cast<char>(peek(at + k));
+            fits = put(sequence, length, 1);
+            at += length;
+        } else {
+            const char escaped[] = {'\\', 'x', hex[byte >> 4], hex[byte & 15]};
+            fits = put(escaped, 4, 4);
+            ++at;
+        }
+        if (!fits) break;
     }
     fail_not_a_number(text, n);
 }
