@@ -177,6 +177,8 @@ bool run(const Program& program)
     if (!ending.started)
         print("(%s could not be started: %s)\n", path.text,
               console::platform::reason(ending.error));
+    else if (ending.signalled && !platform::has_signals)
+        print("(%s was stopped by Ctrl-C)\n", program.name);
     else if (ending.signalled)
         print("(%s was ended by signal %d, %s)\n", program.name, ending.status,
               platform::signal_name(ending.status));

@@ -48,6 +48,10 @@ struct Ending {
 // The signal SIGNAL in words, as strsignal words it.
 const char* signal_name(int signal);
 
+// Whether the platform has signals to name: on Windows the one way a program is ended from
+// outside that the menu tells of is Ctrl-C, and it says so in Windows' words.
+extern const bool has_signals;
+
 // Runs the program at PATH, named NAME, on the launcher's own input and output, and waits for
 // it to end. Interrupting it (Ctrl-C) ends the program, not the launcher, which can read its
 // input again afterwards.

@@ -56,6 +56,8 @@ void run_in_place(const char* path, char* const argv[]) { execv(path, argv); }
 
 const char* signal_name(int signal) { return strsignal(signal); }
 
+const bool has_signals = true;
+
 Ending run_and_wait(const char* path, const char* name)
 {
     // Ctrl-C and Ctrl-\ reach the whole foreground group: while the program runs they are

@@ -167,6 +167,8 @@ void run_in_place(const char* path, char* const argv[])
 
 const char* signal_name(int signal) { return signal == SIGINT ? "Interrupt" : "Unknown signal"; }
 
+const bool has_signals = false;
+
 // A program that Ctrl-C ended has the status Windows gives for it, shown as the interrupt that
 // it is.
 Ending run_and_wait(const char* path, const char* name)

@@ -21,6 +21,7 @@ s/on a terminal/in a console window/g
 s/^The program runs on the terminal, and when it ends the menu waits for Enter$/The program runs in the console window, and when it ends the menu waits for Enter/
 s/^The menu's lines fit the terminal's width\.$/The menu's lines fit the console window's width./
 s/the shell's prompt/the command prompt/g
+s/^so that nothing typed acts on the terminal\.$/so that nothing typed acts on the console window./
 s/go to the shell/go to the command prompt/g
 s/^signals and exit status are those of the program alone, as if it had been$/and exit status are those of the program alone, as if it had been/
 s/^ends with the program's exit status, or by the signal that ended it\.$/ends with the program's exit status./
@@ -42,6 +43,12 @@ how to start the course, and its licence.\
 s/^\.Dl \$ console-course$/.Dl > console-course.exe/
 s/^Run one program, here with its input piped in:$/Run one program, here with its answers read from the file answers.txt:/
 s/^\.Dl \$ printf '10\\en' | console-course fibonacci$/.Dl > type answers.txt | fibonacci.exe/
+
+# SYNOPSIS: the program's file, NAME.exe, as the command prompt starts it; elsewhere a
+# program or the menu by its file too, not as a manual page of its own.
+/^\.Sh SYNOPSIS$/,/^\.Sh /s/^\.Nm$/.Nm Ns .exe/
+/^\.Sh SEE ALSO$/,$!s/^\.Xr \([a-z-]*\) 1\([ ,.;:]*\)$/.Pa \1.exe\2/
+s/^\.It Xr \([a-z-]*\) 1$/.It Pa \1.exe/
 
 # SEE ALSO: the other manuals, as the texts of the folder manual.
 /^\.Sh SEE ALSO$/,$s/^\.Xr \([a-z-]*\) 1\( ,\)\{0,1\}$/.Pa manual\\e\1.txt\2/

@@ -176,7 +176,7 @@ TEST(Launcher, TakesItsInputAgainAfterCtrlCEndsAProgram)
     play({"console-course",
           {{menu, choice + "\r", choice + "\n"},
            {"\nEnter value of x\n:", "\x03", ""},
-           {"\n\n(signum was ended by signal 2, Interrupt)\nPress Enter for the menu", "\r", "\n"},
+           {"\n\n(signum was stopped by Ctrl-C)\nPress Enter for the menu", "\r", "\n"},
            {"\n" + menu, "q\r", "q\n"}}});
 }
 

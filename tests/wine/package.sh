@@ -65,7 +65,7 @@ check "LICENSE.txt is the course's LICENSE" license_is_licence
 # The manuals speak of Windows: no Unix terminal, shell or prompt, no bold, no Ctrl-D, no
 # installed folders; console-course's tells of Ctrl-Z and a pipe from a file.
 unix_words() { # unix_words TEXT: the lines of TEXT that speak of a Unix system
-    tr -d '\r' <"$1" | grep -n -E 'in bold|Ctrl-D|\$|libexec|printf|the shell|terminal|Debian'
+    tr -d '\r' <"$1" | grep -n -E 'in bold|Ctrl-D|\$|libexec|printf|the shell|terminal|Debian|[a-z]\(1\)'
 }
 windows_words() { ! unix_words "$1"; }
 for text in "$dir/unpacked/$top"/manual/*.txt; do
