@@ -186,8 +186,12 @@ bool run(const Program& program)
         print("(%s ended with exit status %d)\n", program.name, ending.status);
     if (platform::on_terminal()) {
         print("Press Enter for the menu");
+        flush();
+        platform::Waited waited = platform::wait_for_enter();
         char rest[64];
-        if (!read_line(rest, sizeof rest)) {
+        if (waited == platform::Waited::none)
+            waited = read_line(rest, sizeof rest) ? platform::Waited::enter : platform::Waited::end;
+        if (waited == platform::Waited::end) {
             print("\n");
             return false;
         }

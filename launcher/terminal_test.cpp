@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -85,6 +86,22 @@ TEST(MenuOnTerminal, WaitsForEnterAfterAProgram)
     child.type("q\n");
     Result r = child.finish();
     EXPECT_EQ(r.status, 0) << testing::PrintToString(r);
+}
+
+// Ctrl-C at the wait goes back to the menu, as Ctrl-C in a program does; at the menu's own
+// prompt it ends the menu.
+TEST(MenuOnTerminal, CtrlCAtTheWaitGoesBackToTheMenu)
+{
+    Child child = start(100);
+    ASSERT_TRUE(child.wait_for(shows(prompt), patience)) << child.out();
+    child.type("signum\n5\n");
+    ASSERT_TRUE(child.wait_for(shows("Press Enter for the menu"), patience)) << child.out();
+    child.type("\x03");
+    ASSERT_TRUE(child.wait_for(shows(prompt, 2), patience)) << child.out();
+    child.type("\x03");
+    Result r = child.finish();
+    EXPECT_EQ(r.signal, SIGINT) << testing::PrintToString(r);
+    EXPECT_EQ(count(plain(r.out), "The console course"), 2u) << testing::PrintToString(r);
 }
 
 TEST(MenuOnTerminal, EndOfInputAtTheWaitEndsTheMenu)

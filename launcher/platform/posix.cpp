@@ -58,6 +58,39 @@ const char* signal_name(int signal) { return strsignal(signal); }
 
 const bool has_signals = true;
 
+namespace {
+volatile sig_atomic_t interrupt_came = 0;
+extern "C" void note_interrupt(int) { interrupt_came = 1; }
+} // namespace
+
+Waited wait_for_enter()
+{
+    // Ctrl-C stops the read (no SA_RESTART) and is noted, instead of ending the launcher.
+    struct sigaction note {
+    }, old{};
+    note.sa_handler = note_interrupt;
+    sigemptyset(&note.sa_mask);
+    interrupt_came = 0;
+    sigaction(SIGINT, &note, &old);
+    Waited waited = Waited::end;
+    for (;;) {
+        char c;
+        ssize_t n = ::read(0, &c, 1);
+        if (n < 0 && errno == EINTR && !interrupt_came) continue;
+        if (n < 0 && errno == EINTR) {
+            waited = Waited::interrupted;
+            break;
+        }
+        if (n <= 0) break;
+        if (c == '\n') {
+            waited = Waited::enter;
+            break;
+        }
+    }
+    sigaction(SIGINT, &old, nullptr);
+    return waited;
+}
+
 Ending run_and_wait(const char* path, const char* name)
 {
     // Ctrl-C and Ctrl-\ reach the whole foreground group: while the program runs they are
