@@ -12,6 +12,7 @@
 #include "output.hpp"
 #include "platform.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -96,17 +97,18 @@ void print_wrapped(const char* text, int width)
     }
 }
 
-// One line of the menu: the number, the name and as much of the summary as fits in the width,
-// cut after a word. A terminal too narrow for any of the summary shows the number and name.
-void print_entry(int number, const Program& program, int width)
+// One entry of the menu, into LINE: the number, the name in NAMES columns and as much of the
+// summary as fits in WIDTH, cut after a word, always at least two blanks after the name. A
+// width too narrow for any of the summary shows the number and name.
+void format_entry(char* line, std::size_t size, int number, const Program& program, int names,
+                  int width)
 {
-    char lead[40];
-    int used = std::snprintf(lead, sizeof lead, "%3d  %-16s", number, program.name);
+    int used = std::snprintf(line, size, "%3d  %-*s  ", number, names, program.name);
     const char* summary = program.summary;
     int length = static_cast<int>(std::strlen(summary));
     int room = width - used;
     if (length <= room) {
-        print("%s%s\n", lead, summary);
+        std::snprintf(line + used, size - static_cast<std::size_t>(used), "%s", summary);
         return;
     }
     int cut = room - 3;
@@ -114,25 +116,92 @@ void print_entry(int number, const Program& program, int width)
     // "... + ..." is not cut to "+ ......".
     while (cut > 0 && (summary[cut - 1] == ' ' || summary[cut - 1] == '.')) --cut;
     if (cut <= 0) {
-        print("%3d  %s\n", number, program.name);
+        std::snprintf(line, size, "%3d  %s", number, program.name);
         return;
     }
-    print("%s%.*s...\n", lead, cut, summary);
+    std::snprintf(line + used, size - static_cast<std::size_t>(used), "%.*s...", cut, summary);
 }
 
+// The widest name: the summaries start after it.
+int name_columns()
+{
+    int widest = 0;
+    for (int i = 0; i < program_count; ++i)
+        widest = std::max(widest, static_cast<int>(std::strlen(programs[i].name)));
+    return widest;
+}
+
+// The lines of the groups FROM to TO (not included) as the menu shows them in WIDTH columns:
+// a blank line before each heading but the first, the heading, its programs, each given to
+// emit(line). Returns how many there are.
+template <class Emit>
+int group_lines(int from, int to, int width, Emit emit)
+{
+    int lines = 0;
+    char line[256];
+    for (int g = from; g < to; ++g) {
+        if (g > from) {
+            emit("");
+            ++lines;
+        }
+        std::snprintf(line, sizeof line, "%.*s", std::max(width, 1), groups[g]);
+        emit(line);
+        ++lines;
+        for (int i = 0; i < program_count; ++i)
+            if (programs[i].group == g) {
+                format_entry(line, sizeof line, i + 1, programs[i], name_columns(), width);
+                emit(line);
+                ++lines;
+            }
+    }
+    return lines;
+}
+
+// The menu: the title, then the groups with their programs, then the prompt. On a terminal
+// where one column of groups would not fit its rows, two side by side (split where the taller
+// is shortest), if the terminal is wide enough for them; a terminal smaller still scrolls,
+// the prompt last.
 void print_menu()
 {
     const int width = platform::menu_width();
+    const int rows = platform::menu_height();
     char title[128];
     std::snprintf(title, sizeof title,
                   "The console course: %d small programs of a course of elementary exercises.",
                   program_count);
     print_wrapped(title, width);
-    for (int g = 0; g < group_count; ++g) {
-        print("\n");
-        print_wrapped(groups[g], width);
-        for (int i = 0; i < program_count; ++i)
-            if (programs[i].group == g) print_entry(i + 1, programs[i], width);
+    print("\n");
+    auto count = [](int from, int to) { return group_lines(from, to, 80, [](const char*) {}); };
+    // The title, the blank lines before and after the groups, and the prompt.
+    const int title_rows = (static_cast<int>(std::strlen(title)) + width - 1) / std::max(width, 1);
+    const int around = title_rows + 3;
+    const int column = (width - 3) / 2;
+    int split = -1;
+    if (rows > 0 && count(0, group_count) + around > rows && column >= 28) {
+        int best = 1 << 30;
+        for (int k = 1; k < group_count; ++k) {
+            int taller = std::max(count(0, k), count(k, group_count));
+            if (taller < best) {
+                best = taller;
+                split = k;
+            }
+        }
+    }
+    if (split < 0) {
+        group_lines(0, group_count, width, [](const char* line) { print("%s\n", line); });
+    } else {
+        // Two columns: the left one's lines kept, then each printed beside the right one's.
+        static char left[64][256];
+        int n = 0;
+        group_lines(0, split, column, [&](const char* line) {
+            if (n < 64) std::snprintf(left[n++], sizeof left[0], "%s", line);
+        });
+        int k = 0;
+        group_lines(split, group_count, column, [&](const char* line) {
+            print("%-*s   %s\n", column, k < n ? left[k] : "", line);
+            ++k;
+        });
+        for (; k < n; ++k) print("%s\n", left[k]);
     }
     print("\n");
 }

@@ -28,6 +28,10 @@ extern const char manuals[];
 // or what the platform keeps of that.
 int menu_width();
 
+// The rows of the terminal the menu is shown on, or 0 where it is on none; LINES, where it is
+// set to a number, as curses takes it.
+int menu_height();
+
 // Whether the menu talks with someone at a terminal: its input and its output both are one.
 bool on_terminal();
 

@@ -32,15 +32,15 @@ std::string number_of(const std::string& name)
 
 constexpr double patience = 5.0; // seconds to wait for what should come
 
-// The launcher on a new terminal of COLUMNS columns and 30 rows.
-Child start(unsigned short columns)
+// The launcher on a new terminal of COLUMNS columns and ROWS rows.
+Child start(unsigned short columns, unsigned short rows = 60)
 {
     Options options;
     options.terminal = true;
-    return Child(Command::function([columns] {
+    return Child(Command::function([columns, rows] {
                      winsize size{};
                      size.ws_col = columns;
-                     size.ws_row = 30;
+                     size.ws_row = rows;
                      ioctl(0, TIOCSWINSZ, &size);
                      execl(LAUNCHER, "console-course", static_cast<char*>(nullptr));
                  }),
@@ -140,6 +140,42 @@ TEST(MenuOnTerminal, OutputToAFileIsNoTerminal)
     EXPECT_EQ(count(written, "Which program?"), 2u) << written;
 }
 
+// On a terminal of 24 rows or more the whole menu and its prompt are on the screen at once, in
+// two columns where one would not fit, each program's name apart from its summary; a smaller
+// terminal scrolls, the prompt last.
+TEST(MenuOnTerminal, FitsTheTerminalsRows)
+{
+    struct Size {
+        unsigned short columns, rows;
+        bool whole;
+    };
+    for (Size size : {Size{80, 24, true}, Size{100, 30, true}, Size{60, 20, false}}) {
+        SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+        Child child = start(size.columns, size.rows);
+        ASSERT_TRUE(child.wait_for(shows(prompt), patience)) << child.out();
+        const std::string menu = plain(child.out());
+        child.type("q\n");
+        Result r = child.finish();
+        EXPECT_EQ(r.status, 0) << testing::PrintToString(r);
+        std::size_t lines = count(menu, "\n") + 1; // the prompt's line too
+        if (size.whole) {
+            EXPECT_LE(lines, size.rows) << menu;
+        }
+        EXPECT_EQ(menu.substr(menu.rfind('\n') + 1), prompt) << "the prompt last";
+        for (int i = 0; i < course::program_count; ++i) {
+            char entry[64];
+            std::snprintf(entry, sizeof entry, "%3d  %s", i + 1, course::programs[i].name);
+            std::size_t at = menu.find(entry);
+            ASSERT_NE(at, std::string::npos) << entry << '\n' << menu;
+            std::size_t after = at + std::strlen(entry);
+            EXPECT_TRUE(after == menu.size() || menu[after] == '\n' ||
+                        menu.compare(after, 2, "  ") == 0)
+                << "the name apart from its summary: " << entry << '\n'
+                << menu;
+        }
+    }
+}
+
 // Every line of the menu within the width, and the summaries as long as the width allows.
 TEST(MenuOnTerminal, FitsTheTerminalsWidth)
 {
@@ -155,12 +191,15 @@ TEST(MenuOnTerminal, FitsTheTerminalsWidth)
         while (std::getline(lines, line) && line.find(prompt) == std::string::npos)
             EXPECT_LE(line.size(), columns) << line;
         const std::string menu = plain(r.out);
-        // Each program's line: its number, its name in 16 columns, and its summary whole
-        // where it fits, else cut.
+        // Each program's line: its number, its name as wide as the widest and two blanks, and
+        // its summary whole where it fits, else cut.
+        int widest = 0;
+        for (int i = 0; i < course::program_count; ++i)
+            widest = std::max(widest, static_cast<int>(std::strlen(course::programs[i].name)));
         for (int i = 0; i < course::program_count; ++i) {
             const course::Program& p = course::programs[i];
             char lead[64];
-            std::snprintf(lead, sizeof lead, "%3d  %-16s", i + 1, p.name);
+            std::snprintf(lead, sizeof lead, "%3d  %-*s  ", i + 1, widest, p.name);
             const std::string whole = lead + std::string(p.summary) + "\n";
             EXPECT_NE(menu.find("\n" + std::string(lead, 5 + std::strlen(p.name))),
                       std::string::npos)

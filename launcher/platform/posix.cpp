@@ -50,6 +50,15 @@ int menu_width()
     return 80;
 }
 
+int menu_height()
+{
+    if (const char* lines = std::getenv("LINES"); lines && std::atoi(lines) > 0)
+        return isatty(1) ? std::atoi(lines) : 0;
+    winsize size{};
+    if (isatty(1) && ioctl(1, TIOCGWINSZ, &size) == 0) return size.ws_row;
+    return 0;
+}
+
 bool on_terminal() { return isatty(0) && isatty(1); }
 
 void run_in_place(const char* path, char* const argv[]) { execv(path, argv); }

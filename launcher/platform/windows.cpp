@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -127,6 +128,16 @@ int menu_width()
         if (columns > 1) return columns - 1;
     }
     return 79;
+}
+
+int menu_height()
+{
+    if (const char* lines = std::getenv("LINES"); lines && std::atoi(lines) > 0)
+        return std::atoi(lines);
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info))
+        return info.srWindow.Bottom - info.srWindow.Top + 1;
+    return 0;
 }
 
 bool on_terminal()

@@ -19,7 +19,7 @@ s/ typed at a$/ typed in a/
 s/^terminal, right after the prompt/console window, right after the prompt/
 s/on a terminal/in a console window/g
 s/^The program runs on the terminal, and when it ends the menu waits for Enter$/The program runs in the console window, and when it ends the menu waits for Enter/
-s/^The menu's lines fit the terminal's width\.$/The menu's lines fit the console window's width./
+s/^The menu's lines fit the terminal's width, and in a console window too short for the$/The menu's lines fit the console window's width, and in a window too short for the/
 s/the shell's prompt/the command prompt/g
 s/^so that nothing typed acts on the terminal\.$/so that nothing typed acts on the console window./
 s/go to the shell/go to the command prompt/g

@@ -190,5 +190,8 @@ int main(int argc, char** argv)
         return 2;
     }
     bin = argv[1];
+    // The console's menu as tall as on a pipe, where it has one column: the launcher takes the
+    // console's rows from LINES where it is set.
+    setenv("LINES", "60", 1);
     return RUN_ALL_TESTS();
 }
