@@ -50,6 +50,7 @@ private:
 {
     flush_all();
     message.write_line();
+    leave_unread_input();
     platform::exit_now(2);
 }
 
@@ -61,6 +62,7 @@ Report named() { return Report() << program_name << ": "; }
 {
     flush_committed();
     (Report() << "Divide error\r").write_line();
+    leave_unread_input();
     platform::exit_now(3);
 }
 
@@ -73,6 +75,7 @@ Report named() { return Report() << program_name << ": "; }
                : kind == FpKind::divide_by_zero ? "Divide by 0."
                                                 : "Overflow.");
     report.write_line();
+    leave_unread_input();
     platform::exit_now(1);
 }
 

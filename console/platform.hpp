@@ -21,6 +21,15 @@ bool write(int fd, const char* p, std::size_t n, int& error);
 // a prompt is written before the wait.
 bool input_waiting(int fd);
 
+// The input fd shared with a program that reads it after this one (the menu of console-course,
+// which says so in the environment, CONSOLE_COURSE_SHARED_INPUT) and that cannot be moved back
+// in (a pipe): then the program reads no byte past the line it needs.
+bool input_shared(int fd);
+
+// Moves the offset of the input fd back by n bytes, where it is a file that can be moved in,
+// so that whoever reads it next reads those bytes; false where it cannot.
+bool give_back(int fd, std::size_t n);
+
 // Ends the process at once with the given status: no destructors, no flushing.
 [[noreturn]] void exit_now(int status);
 

@@ -10,7 +10,7 @@
 namespace console::detail {
 
 Output out;
-Input in;
+Input in{0, 0, false, '\n', {}};
 int in_fd = 0, out_fd = 1, err_fd = 2;
 
 namespace {
@@ -21,9 +21,14 @@ void write_output(const char* p, std::size_t n)
     if (!platform::write(out_fd, p, n, error)) fail_write(error);
 }
 
-// The output owes its last text to the screen when the program returns from main.
+// The output owes its last text to the screen when the program returns from main, and the
+// input what it did not use to whoever reads it next.
 struct FlushAtExit {
-    ~FlushAtExit() { flush_all(); }
+    ~FlushAtExit()
+    {
+        flush_all();
+        leave_unread_input();
+    }
 } flush_at_exit;
 
 // Text that fits in the buffer; a newline in it commits everything up to it. A number or a
@@ -86,9 +91,26 @@ void put(const char* p, std::size_t n)
     }
 }
 
+// What the program has read but not used goes back to a file it came from, from the end of the
+// line it used last, as a shell's read leaves the rest of a file: so (signum; cat) < answers
+// leaves cat the lines after signum's.
+void leave_unread_input()
+{
+    std::size_t rest = in.pos;
+    char last = in.pos > 0 ? in.buf[in.pos - 1] : in.taken;
+    if (last != '\n') {
+        while (rest < in.len && in.buf[rest] != '\n') ++rest;
+        if (rest == in.len) return; // the line in use goes on beyond what was read
+        ++rest;
+    }
+    platform::give_back(in_fd, in.len - rest);
+    in.len = rest;
+}
+
 int fill_input(std::size_t k)
 {
     if (in.pos > 0) {
+        in.taken = in.buf[in.pos - 1];
         std::memmove(in.buf, in.buf + in.pos, in.len - in.pos);
         in.len -= in.pos;
         in.pos = 0;
@@ -99,7 +121,10 @@ int fill_input(std::size_t k)
         // then, and only then, what it printed must be on the screen first.
         if (out.len > 0 && !platform::input_waiting(in_fd)) flush_all();
         int error;
-        long r = platform::read(in_fd, in.buf + in.len, sizeof in.buf - in.len, error);
+        // An input shared with whoever reads after this program is read no further than the
+        // line it needs: a byte at a time, to each line's end.
+        std::size_t room = platform::input_shared(in_fd) ? 1 : sizeof in.buf - in.len;
+        long r = platform::read(in_fd, in.buf + in.len, room, error);
         if (r < 0) fail_read(error);
         if (r == 0) in.eof = true;
         in.len += static_cast<std::size_t>(r);
@@ -113,6 +138,7 @@ void use_descriptors(int input_fd, int output_fd, int error_fd)
     out_fd = output_fd;
     in.pos = in.len = 0;
     in.eof = false;
+    in.taken = '\n';
     in_fd = input_fd;
     err_fd = error_fd;
 }

@@ -35,6 +35,7 @@ struct Input {
     std::size_t pos;
     std::size_t len;
     bool eof;
+    char taken; // the last character taken before buf (a newline before any)
     char buf[buffer_size + lookahead];
 };
 
@@ -44,6 +45,10 @@ extern int in_fd, out_fd, err_fd;
 
 void put(const char* p, std::size_t n);
 void flush_all();
+
+// Gives back what was read of the input and not used, from the end of the line used last, where
+// the input can take it back (a file): for whoever reads it next.
+void leave_unread_input();
 void flush_committed();
 
 // Marks everything printed so far as committed: called at the start of every read.

@@ -103,6 +103,23 @@ for choice in 0 "$none" fibonacc fib; do
         "there is no program named $choice"
 done
 
+# Piped answers are shared: each program the menu runs reads only the lines it needs and leaves
+# the rest for the menu, which runs the next; a program started on a file leaves the file's
+# lines after the one it used to whoever reads on.
+run shared "$signum\\n5\\n$fibonacci\\n3\\nq\\n" "$launcher"
+check "piped answers: signum runs with its answer" has "$dir/shared.out" ":Y=1"
+check "piped answers: then fibonacci runs with its own" has "$dir/shared.out" "Enter the value for n"
+check "piped answers: the menu comes back after each" is "$(grep -c '^The console course' "$dir/shared.out")" 3
+check "piped answers: nothing is left to the end of the input" is "$(grep -c 'There is no program' "$dir/shared.out")" 0
+check "piped answers: status 0 at q" is "$(cat "$dir/shared.status")" 0
+printf '5\nthe rest\nand more\n' >"$dir/answers.txt"
+(
+    "$bin/signum"
+    cat
+) <"$dir/answers.txt" >"$dir/after.out" 2>&1
+check "(signum; cat) < file leaves the rest of the file for cat" is "$(tr -d '\r' <"$dir/after.out")" \
+    "$(printf 'Enter value of x\n:Y=1the rest\nand more')"
+
 # The last program by its number, on the command line and at the menu.
 last=$(wc -l <"$dir/names")
 last_name=$(tail -n 1 "$dir/names")

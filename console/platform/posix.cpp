@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 #include <poll.h>
@@ -80,6 +81,24 @@ bool input_waiting(int fd)
 {
     pollfd p{fd, POLLIN, 0};
     return poll(&p, 1, 0) > 0;
+}
+
+// Whether the input is shared: -1 until first asked (the programs are single-threaded, and a
+// plain variable needs none of the C++ run-time's guards).
+int shared_input = -1;
+
+bool input_shared(int fd)
+{
+    if (shared_input < 0) {
+        const char* said = std::getenv("CONSOLE_COURSE_SHARED_INPUT");
+        shared_input = said != nullptr && said[0] != 0 && lseek(fd, 0, SEEK_CUR) < 0 ? 1 : 0;
+    }
+    return shared_input != 0;
+}
+
+bool give_back(int fd, std::size_t n)
+{
+    return n > 0 && lseek(fd, -static_cast<off_t>(n), SEEK_CUR) >= 0;
 }
 
 [[noreturn]] void exit_now(int status) { _exit(status); }

@@ -102,6 +102,10 @@ bool write(int fd, const char* p, std::size_t n, int& error)
 
 bool input_waiting(int fd) { return console_web_input_waiting(fd) != 0; }
 
+// The page and the node launchers give each program an input of its own.
+bool input_shared(int) { return false; }
+bool give_back(int, std::size_t) { return false; }
+
 void exit_now(int status) { console_web_exit(status); }
 
 const char* reason(int error)

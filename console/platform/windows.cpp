@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -222,6 +223,27 @@ bool input_waiting(int fd)
     }
     default: return false;
     }
+}
+
+// Whether the input is shared: -1 until first asked.
+int shared_input = -1;
+
+bool input_shared(int fd)
+{
+    if (shared_input < 0) {
+        const char* said = std::getenv("CONSOLE_COURSE_SHARED_INPUT");
+        HANDLE h = handle_of(fd);
+        shared_input = said != nullptr && said[0] != 0 && h != INVALID_HANDLE_VALUE &&
+                               h != nullptr && GetFileType(h) != FILE_TYPE_DISK
+                           ? 1
+                           : 0;
+    }
+    return shared_input != 0;
+}
+
+bool give_back(int fd, std::size_t n)
+{
+    return n > 0 && _lseeki64(fd, -static_cast<long long>(n), SEEK_CUR) >= 0;
 }
 
 void exit_now(int status) { _exit(status); }

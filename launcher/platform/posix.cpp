@@ -111,6 +111,9 @@ Ending run_and_wait(const char* path, const char* name)
     sigaction(SIGINT, &ignore, &old_int);
     sigaction(SIGQUIT, &ignore, &old_quit);
 
+    // The menu reads on after the program: the program is told to leave it what it does not use.
+    setenv("CONSOLE_COURSE_SHARED_INPUT", "1", 1);
+
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults;

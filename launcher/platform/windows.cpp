@@ -188,6 +188,8 @@ Ending run_and_wait(const char* path, const char* name)
 {
     Ending ending;
     char* argv[] = {const_cast<char*>(name), nullptr};
+    // The menu reads on after the program: the program is told to leave it what it does not use.
+    SetEnvironmentVariableA("CONSOLE_COURSE_SHARED_INPUT", "1");
     DWORD code;
     if (!start_and_wait(path, argv, code)) {
         ending.error = errno;
