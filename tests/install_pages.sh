@@ -52,6 +52,14 @@ page() {
 for name in "$@"; do
     path=$prefix/share/man/man1/$name.1
     page "$path" "$name(1)" NAME SYNOPSIS DESCRIPTION "EXIT STATUS" EXAMPLES "SEE ALSO"
+    # Its SYNOPSIS is a command that works once installed: console-course NAME.
+    synopsis=$(sed -n '/^SYNOPSIS$/{n;p;q;}' "$out" | sed 's/^ *//')
+    runs() {
+        command_name=${synopsis%% *} program_name=${synopsis#* }
+        [ -x "$prefix/bin/$command_name" ] && "$prefix/bin/$command_name" --list | grep -qx "$program_name" ||
+            { echo "  SYNOPSIS: $synopsis"; false; }
+    }
+    check "$name(1)'s SYNOPSIS, $synopsis, is an installed command" runs
     if command -v lexgrog >/dev/null 2>&1; then
         line=$("$page_check" name-line "$name")
         shown=$(LC_ALL=C.UTF-8 lexgrog "$path" | sed -e 's|^[^:]*: "||' -e 's|"$||')

@@ -1,12 +1,12 @@
 #!/bin/sh
-# new_program.sh SOURCE WORK CMAKE CTEST: adds a program to a copy of the source tree SOURCE in
+# new_program.sh SOURCE WORK CMAKE CTEST VERSION: adds a program to a copy of the source tree SOURCE in
 # WORK as doc/maintainers.md's "Adding a program" says (its folder, its line in the list, its
 # entries in the README's and console-course(1)'s lists, and nothing else), then configures and
 # builds the copy as the release preset does and runs its launcher, transcript and manual tests,
 # which must all pass with the new program among them. A copy without the new program's
 # transcript table must not configure.
 set -u
-src=$1 work=$2 cmake=$3 ctest=$4
+src=$1 work=$2 cmake=$3 ctest=$4 version=$5
 case $work in
 */new-program-test) ;;
 *) echo "new_program.sh: $work is not a folder of this test's own"; exit 2 ;;
@@ -63,12 +63,13 @@ EOF
 cat >"$copy/programs/digit-sum/digit-sum.1" <<'EOF'
 .Dd January 4, 2027
 .Dt DIGIT-SUM 1
-.Os
+.Os console-course 1.0
 .Sh NAME
 .Nm digit-sum
 .Nd adds the decimal digits of a whole number
 .Sh SYNOPSIS
-.Nm
+.Nm console-course
+.Cm digit-sum
 .Sh DESCRIPTION
 .Nm
 asks
@@ -84,7 +85,7 @@ The dialogue ran to its end.
 .El
 .Sh EXAMPLES
 .Bd -literal
-\(br $ \fBdigit-sum\fR
+\(br $ \fBconsole-course digit-sum\fR
 \(br Enter a number
 \(br \fB123\fR
 \(br Sum of digits=6
@@ -93,6 +94,8 @@ The dialogue ran to its end.
 .Sh SEE ALSO
 .Xr console-course 1
 EOF
+
+sed -i "s/^\.Os console-course 1\.0\$/.Os console-course $version/" "$copy/programs/digit-sum/digit-sum.1"
 
 # Its line in the list, last in the last group.
 printf '    digit-sum\n' >>"$copy/programs/list.txt"

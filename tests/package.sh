@@ -51,6 +51,7 @@ trap 'rm -f "$expected" "$packed" "$stripped"' EXIT
     echo "-rw-r--r-- ./usr/share/man/man1/console-course.1.gz"
     echo "-rw-r--r-- ./usr/share/doc/console-course/copyright"
     echo "-rw-r--r-- ./usr/share/doc/console-course/changelog.gz"
+    echo "-rw-r--r-- ./usr/share/lintian/overrides/console-course"
     for name in "$@"; do
         echo "-rwxr-xr-x ./usr/libexec/console-course/$name"
         echo "-rw-r--r-- ./usr/share/man/man1/$name.1.gz"

@@ -15,4 +15,12 @@ if [ $# -ne 1 ] || [ ! -f "$1" ]; then
     exit 1
 fi
 echo "lintian $(basename "$1"):"
-lintian --display-info --fail-on error,warning "$1"
+lintian --display-info --fail-on error,warning "$1" >"$dir/lintian.out" 2>&1
+status=$?
+cat "$dir/lintian.out"
+[ "$status" -eq 0 ] || exit 1
+# The pages of programs outside PATH are overridden, with the reason (packaging/debian).
+if grep -q 'spare-manual-page' "$dir/lintian.out"; then
+    echo "lintian says spare-manual-page: the package's overrides are missing"
+    exit 1
+fi

@@ -82,7 +82,7 @@ public:
         std::string error = read_page_example(text, example);
         ASSERT_EQ(error, "") << page_;
         testing::ScopedTrace trace(page_.c_str(), example.line, "the page's example");
-        EXPECT_EQ(example.command, program_) << "the command the example types";
+        EXPECT_EQ(example.command, "console-course " + program_) << "the command the example types";
         EXPECT_EQ(example.input, case_->input) << "what the example types";
         EXPECT_EQ(example.output, screen_text(case_->out)) << "what the example shows";
         EXPECT_EQ(case_->err, "") << "the example's case writes on standard error";

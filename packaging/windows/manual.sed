@@ -7,7 +7,7 @@
 # EXAMPLES: the sentence before each session, and the session's command prompt.
 s/^A session at a terminal: what the user types is in bold, and the bar marks the$/A session in a console window, from the command prompt (here >): the user types/
 s/^screen's left edge\.$/each answer after its prompt and then Enter, and the bar marks the window's left edge./
-s/^\\(br \$ \\fB\(.*\)\\fR$/\\(br > \1.exe/
+s/^\\(br \$ \\fBconsole\\-course \(.*\)\\fR$/\\(br > console-course.exe \1/
 /^\\(br \$$/d
 s/^\(\\(br .*[^ ]\)\$$/\1/
 s/\\fB//g
@@ -47,6 +47,7 @@ s/^\.Dl \$ printf '10\\en' | console-course fibonacci$/.Dl > type answers.txt | 
 # SYNOPSIS: the program's file, NAME.exe, as the command prompt starts it; elsewhere a
 # program or the menu by its file too, not as a manual page of its own.
 /^\.Sh SYNOPSIS$/,/^\.Sh /s/^\.Nm$/.Nm Ns .exe/
+/^\.Sh SYNOPSIS$/,/^\.Sh /s/^\.Nm console-course$/.Nm console-course.exe/
 /^\.Sh SEE ALSO$/,$!s/^\.Xr \([a-z-]*\) 1\([ ,.;:]*\)$/.Pa \1.exe\2/
 s/^\.It Xr \([a-z-]*\) 1$/.It Pa \1.exe/
 

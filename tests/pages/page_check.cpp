@@ -299,7 +299,7 @@ void print_dialogues(char** pages, int count)
     for (int i = 0; i < count; ++i) {
         PageExample e = example_of(pages[i]);
         out += i == 0 ? "\n  " : ",\n  ";
-        out += json(e.command) + ": {\"steps\": [";
+        out += json(e.program) + ": {\"steps\": [";
         for (std::size_t k = 0; k < e.steps.size(); ++k)
             out += (k == 0 ? "" : ", ") + std::string("{\"output\": ") + json(e.steps[k].output) +
                    ", \"typed\": " + json(e.steps[k].typed) + "}";
@@ -363,6 +363,10 @@ int check_names(const char* overview, char** pages, int count)
         for (char& c : upper) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
         check(page + " is the page " + upper + "(1)", ".Dt " + upper + " 1", macro(lines, ".Dt"));
         check(page + " names its program", std::string(".Nm ") + p.name, macro(lines, ".Nm"));
+        check(page + " names the course and its version", ".Os console-course " COURSE_VERSION,
+              macro(lines, ".Os"));
+        check(page + "'s SYNOPSIS is the command that starts it", std::string(".Cm ") + p.name,
+              unescaped(macro(lines, ".Cm")));
         check(page + "'s NAME line is the program's summary", std::string(".Nd ") + p.summary,
               unescaped(macro(lines, ".Nd")));
     }

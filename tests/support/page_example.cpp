@@ -117,10 +117,13 @@ std::string read_page_example(std::string_view page, PageExample& example)
         return at(example.line, "the example needs the command and a prompt after it");
 
     const Shown& first = shown.front();
-    if (first.text != "$ " || !first.has_typed)
-        return at(first.line,
-                  "the example must begin with the shell's prompt \"$ \" and the command");
+    const std::string launcher = "console-course ";
+    if (first.text != "$ " || !first.has_typed ||
+        first.typed.compare(0, launcher.size(), launcher) != 0)
+        return at(first.line, "the example must begin with the shell's prompt \"$ \" and the "
+                              "command that starts the program, \"console-course NAME\"");
     example.command = first.typed;
+    example.program = first.typed.substr(launcher.size());
     const Shown& last = shown.back();
     if (last.has_typed || last.text.empty() || last.text.back() != '$')
         return at(last.line, "the example must end with the shell's next prompt \"$\"");

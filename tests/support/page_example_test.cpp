@@ -22,7 +22,7 @@ std::string page_with(const std::string& display)
 TEST(PageExample, TypedTextIsInputAndEveryEmptyLineIsOutput)
 {
     PageExample e;
-    ASSERT_EQ(read_page_example(page_with("\\(br $ \\fBrpn\\-eval\\fR\n"
+    ASSERT_EQ(read_page_example(page_with("\\(br $ \\fBconsole\\-course rpn\\-eval\\fR\n"
                                           "\\(br Enter the postfix expression\n"
                                           "\\(br :\\fBab+\\fR\n"
                                           "\\(br 3\n"
@@ -34,12 +34,13 @@ TEST(PageExample, TypedTextIsInputAndEveryEmptyLineIsOutput)
                                           "\\(br $\n"),
                                 e),
               "");
-    EXPECT_EQ(e.command, "rpn-eval");
+    EXPECT_EQ(e.command, "console-course rpn-eval");
+    EXPECT_EQ(e.program, "rpn-eval");
     EXPECT_EQ(e.input, "ab+\n2\n");
     EXPECT_EQ(e.output, "Enter the postfix expression\n:3\n\n\nThe Final Answer is 2\n\n");
-    EXPECT_EQ(e.screen,
-              (std::vector<std::string>{"$ rpn-eval", "Enter the postfix expression", ":ab+", "3",
-                                        "2", "", "", "The Final Answer is 2", "", "$"}));
+    EXPECT_EQ(e.screen, (std::vector<std::string>{"$ console-course rpn-eval",
+                                                  "Enter the postfix expression", ":ab+", "3", "2",
+                                                  "", "", "The Final Answer is 2", "", "$"}));
     EXPECT_EQ(e.line, 9);
     // Step by step: each typed line after the output it answers.
     ASSERT_EQ(e.steps.size(), 2u);
@@ -53,9 +54,10 @@ TEST(PageExample, TypedTextIsInputAndEveryEmptyLineIsOutput)
 TEST(PageExample, OutputWithoutNewlineLeavesThePromptOnItsLine)
 {
     PageExample e;
-    ASSERT_EQ(read_page_example(page_with("\\(br $ \\fBsignum\\fR\n\\(br Enter value of x\n"
-                                          "\\(br :\\fB\\-1\\fR\n\\(br Y=\\-1$\n"),
-                                e),
+    ASSERT_EQ(read_page_example(
+                  page_with("\\(br $ \\fBconsole\\-course signum\\fR\n\\(br Enter value of x\n"
+                            "\\(br :\\fB\\-1\\fR\n\\(br Y=\\-1$\n"),
+                  e),
               "");
     EXPECT_EQ(e.input, "-1\n");
     EXPECT_EQ(e.output, "Enter value of x\n:Y=-1");
@@ -68,9 +70,11 @@ TEST(PageExample, EscapesAreTheCharactersTheyShow)
 {
     PageExample e;
     ASSERT_EQ(
-        read_page_example(page_with("\\(br $ \\fBt\\fR\n\\(br \\&.a\\e\\(ha\\(ti\\(aq\\(dq\\(ga\n"
-                                    "\\(br $\n"),
-                          e),
+        read_page_example(
+            page_with(
+                "\\(br $ \\fBconsole\\-course t\\fR\n\\(br \\&.a\\e\\(ha\\(ti\\(aq\\(dq\\(ga\n"
+                "\\(br $\n"),
+            e),
         "");
     EXPECT_EQ(e.output, ".a\\^~'\"`\n");
 }
@@ -81,20 +85,28 @@ TEST(PageExample, MalformedExamplesAreRefusedWithTheirLine)
         std::string display, error;
     };
     const Bad bad[] = {
-        {"$ \\fBt\\fR\n\\(br $\n", "10: a line of the example must begin with the bar \\(br"},
-        {"\\(br $ \\fBt\\fR\n\\(brx\n\\(br $\n", "11: the bar must be followed by a blank"},
-        {"\\(br $ \\fBt\\fR\n\\(br :\\fBab\\fR!\n\\(br $\n",
+        {"$ \\fBconsole\\-course t\\fR\n\\(br $\n",
+         "10: a line of the example must begin with the bar \\(br"},
+        {"\\(br $ \\fBconsole\\-course t\\fR\n\\(brx\n\\(br $\n",
+         "11: the bar must be followed by a blank"},
+        {"\\(br $ \\fBconsole\\-course t\\fR\n\\(br :\\fBab\\fR!\n\\(br $\n",
          "11: the typed text must end its line (Enter follows)"},
-        {"\\(br $ \\fBt\\fR\n\\(br :\\fBab\n\\(br $\n",
+        {"\\(br $ \\fBconsole\\-course t\\fR\n\\(br :\\fBab\n\\(br $\n",
          "11: the typed text is not closed with \\fR"},
-        {"\\(br $ \\fBt\\fR\n\\(br \\fBa\\fR\\fBb\\fR\n\\(br $\n",
+        {"\\(br $ \\fBconsole\\-course t\\fR\n\\(br \\fBa\\fR\\fBb\\fR\n\\(br $\n",
          "11: one typed text a line, at its end"},
-        {"\\(br $ \\fBt\\fR\n\\(br \\(*p\n\\(br $\n", "11: an escape the example cannot hold"},
-        {"\\(br $ \\fBt\\fR\n\\(br Y=1\n",
+        {"\\(br $ \\fBconsole\\-course t\\fR\n\\(br \\(*p\n\\(br $\n",
+         "11: an escape the example cannot hold"},
+        {"\\(br $ \\fBconsole\\-course t\\fR\n\\(br Y=1\n",
          "11: the example must end with the shell's next prompt \"$\""},
-        {"\\(br \\fBt\\fR\n\\(br $\n",
-         "10: the example must begin with the shell's prompt \"$ \" and the command"},
-        {"\\(br $ \\fBt\\fR\n", "9: the example needs the command and a prompt after it"},
+        {"\\(br \\fBconsole\\-course t\\fR\n\\(br $\n",
+         "10: the example must begin with the shell's prompt \"$ \" and the command that starts "
+         "the program, \"console-course NAME\""},
+        {"\\(br $ \\fBt\\fR\n\\(br $\n",
+         "10: the example must begin with the shell's prompt \"$ \" and the command that starts "
+         "the program, \"console-course NAME\""},
+        {"\\(br $ \\fBconsole\\-course t\\fR\n",
+         "9: the example needs the command and a prompt after it"},
     };
     for (const Bad& b : bad) {
         PageExample e;
@@ -104,8 +116,9 @@ TEST(PageExample, MalformedExamplesAreRefusedWithTheirLine)
     EXPECT_EQ(read_page_example(".Sh NAME\n", e), "the page has no section EXAMPLES");
     EXPECT_EQ(read_page_example(".Sh EXAMPLES\ntext\n.Sh SEE ALSO\n.Bd -literal\n.Ed\n", e),
               "the section EXAMPLES has no literal display (.Bd -literal)");
-    EXPECT_EQ(read_page_example(".Sh EXAMPLES\n.Bd -literal\n\\(br $ \\fBt\\fR\n", e),
-              "2: the display is not closed with .Ed");
+    EXPECT_EQ(
+        read_page_example(".Sh EXAMPLES\n.Bd -literal\n\\(br $ \\fBconsole\\-course t\\fR\n", e),
+        "2: the display is not closed with .Ed");
 }
 
 TEST(PageExample, ScreenTextTakesTabsToTheNextEighthColumn)

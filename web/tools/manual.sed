@@ -11,6 +11,12 @@ s/^A session at a terminal: what the user types is in bold, and the bar marks th
 /^\\(br \$$/d
 s/^\(\\(br .*[^ ]\)\$$/\1/
 
+# SYNOPSIS: on the page a program is chosen from the list, by its name.
+/^\.Sh SYNOPSIS$/,/^\.Sh /{
+/^\.Nm console-course$/d
+s/^\.Cm .*$/.Nm/
+}
+
 # Where the dialogue runs.
 s/^Its dialogue runs on standard input and standard output, typed or piped in;$/Its dialogue runs in the terminal of this page, typed or pasted in;/
 s/^its error and fault reports go to standard error\.$/its error and fault reports go to standard error, shown in red./
