@@ -56,8 +56,12 @@ for name in "$@"; do
     synopsis=$(sed -n '/^SYNOPSIS$/{n;p;q;}' "$out" | sed 's/^ *//')
     runs() {
         command_name=${synopsis%% *} program_name=${synopsis#* }
-        [ -x "$prefix/bin/$command_name" ] && "$prefix/bin/$command_name" --list | grep -qx "$program_name" ||
-            { echo "  SYNOPSIS: $synopsis"; false; }
+        if [ -x "$prefix/bin/$command_name" ] &&
+            "$prefix/bin/$command_name" --list | grep -qx "$program_name"; then
+            return 0
+        fi
+        echo "  SYNOPSIS: $synopsis"
+        return 1
     }
     check "$name(1)'s SYNOPSIS, $synopsis, is an installed command" runs
     if command -v lexgrog >/dev/null 2>&1; then

@@ -4,8 +4,8 @@
 //   - its EXAMPLES section: a session at a terminal, one literal display whose every line
 //     starts with the bar \(br that marks the screen's left edge, then a blank and the line
 //     as the screen shows it. What the user types ends its line and is bold (\fB...\fR); it
-//     is followed by Enter. The first line is the shell's prompt and the command, "$ console-course NAME";
-//     the last one ends with the shell's next prompt "$", right after the program's output
+//     is followed by Enter. The first line is the shell's prompt and the command, "$ console-course
+//     NAME"; the last one ends with the shell's next prompt "$", right after the program's output
 //     when that ends without a newline. An empty screen line is the bar alone, so that man
 //     cannot squeeze runs of them into one. Tabs are written as the blanks they show as.
 //
