@@ -66,6 +66,8 @@ describe('pastes of any size: taken whole, read line by line, the page never hel
       assert.ok(copied.length <= 1000200, `the transcript is bounded (${copied.length})`);
       assert.ok(copied.split('\n').length <= 10002, 'the transcript keeps 10,000 lines');
       const heap = await jsHeap(page);
+      console.log(`# ${title}: the transcript ${copied.length} characters, the page's heap after it ` +
+        `${(heap / 1048576).toFixed(0)} MB, the worst lag ${lag.worst ?? lag} ms`);
       assert.ok(heap < 200 * 1048576, `the page's heap after it: ${(heap / 1048576).toFixed(0)} MB`);
       const printed = await printedBy(page);
       const deleted = [...printed.matchAll(/The Deleted Element is (.)/g)].map((m) => m[1]).join('');
