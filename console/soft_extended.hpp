@@ -26,6 +26,18 @@
 #define CONSOLE_SOFT_EXTENDED_WIDE 0
 #endif
 
+// WebAssembly has no 64-by-64-bit multiplication to 128 bits (the compiler's would be a call,
+// its result returned through memory) and passes and returns a 16-byte structure through memory.
+// There the short multiplication forms its product from 32-bit halves, and the general paths are
+// called with each value as one unsigned __int128 (sign and exponent above the significand),
+// which travels in registers. Natively both would cost: the hardware multiplies to 128 bits,
+// and a value already travels in registers.
+#if CONSOLE_SOFT_EXTENDED_WIDE && defined(__wasm__)
+#define CONSOLE_SOFT_EXTENDED_WASM 1
+#else
+#define CONSOLE_SOFT_EXTENDED_WASM 0
+#endif
+
 // The short paths and what leads to them are inlined wherever they are used, as the hardware's
 // instructions are: a call, and the registers it saves, would cost as much as the operation.
 #define CONSOLE_SOFT_EXTENDED_INLINE [[gnu::always_inline]]
@@ -232,9 +244,10 @@ public:
         return from_unusual_double(bits);
     }
 
-    [[gnu::noinline]] static constexpr SoftExtended from_unusual_double(std::uint64_t bits)
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr SoftExtended
+    from_unusual_double(std::uint64_t bits)
     {
-        return unusual_double(bits);
+        return uncarried(unusual_double_out_of_line(bits));
     }
 
     // Zeros, denormals, infinities and NaNs.
@@ -272,10 +285,11 @@ public:
                              soft::integer_bit | (std::uint64_t{bits} << 40))
                 .known_normal();
         }
-        return from_unusual_float(bits);
+        return uncarried(unusual_float_out_of_line(bits));
     }
 
-    [[gnu::noinline]] static constexpr SoftExtended from_unusual_float(std::uint32_t bits)
+    // Zeros, denormals, infinities and NaNs.
+    static constexpr SoftExtended unusual_float(std::uint32_t bits)
     {
         auto sign = static_cast<std::uint16_t>((bits >> 16) & 0x8000);
         int e = static_cast<int>((bits >> 23) & 0xff);
@@ -381,21 +395,25 @@ public:
         return false;
 #endif
     }
-    [[gnu::noinline]] static constexpr SoftExtended general_add(SoftExtended a, SoftExtended b)
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr SoftExtended general_add(SoftExtended a,
+                                                                           SoftExtended b)
     {
-        return add(a, b, false);
+        return uncarried(add_out_of_line(carried(a), carried(b)));
     }
-    [[gnu::noinline]] static constexpr SoftExtended general_subtract(SoftExtended a, SoftExtended b)
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr SoftExtended general_subtract(SoftExtended a,
+                                                                                SoftExtended b)
     {
-        return add(a, b, true);
+        return uncarried(subtract_out_of_line(carried(a), carried(b)));
     }
-    [[gnu::noinline]] static constexpr SoftExtended general_multiply(SoftExtended a, SoftExtended b)
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr SoftExtended general_multiply(SoftExtended a,
+                                                                                SoftExtended b)
     {
-        return product(a, b);
+        return uncarried(multiply_out_of_line(carried(a), carried(b)));
     }
-    [[gnu::noinline]] static constexpr SoftExtended general_divide(SoftExtended a, SoftExtended b)
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr SoftExtended general_divide(SoftExtended a,
+                                                                              SoftExtended b)
     {
-        return quotient(a, b);
+        return uncarried(divide_out_of_line(carried(a), carried(b)));
     }
 
     // A change of the sign bit only, whatever the operand, as the hardware's negation.
@@ -490,20 +508,64 @@ private:
         return r;
     }
 
-    // The general paths, called out of line (general_add and the rest) so that the short ones
-    // stay small where they are inlined.
+    // The general paths.
     static constexpr SoftExtended add(SoftExtended a, SoftExtended b, bool subtract);
     static constexpr SoftExtended product(SoftExtended a, SoftExtended b);
     static constexpr SoftExtended quotient(SoftExtended a, SoftExtended b);
     static constexpr std::partial_ordering general_compare(SoftExtended a, SoftExtended b);
-    [[gnu::noinline]] static constexpr std::partial_ordering compare_slowly(SoftExtended a,
-                                                                            SoftExtended b)
+
+    // How a value goes to and from the paths called out of line: as itself, or on WebAssembly
+    // as one 128-bit integer, sign and exponent above the significand.
+#if CONSOLE_SOFT_EXTENDED_WASM
+    using Carried = unsigned __int128;
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr Carried carried(SoftExtended x)
     {
-        return general_compare(a, b);
+        return (Carried{x.se_} << 64) | x.sig_;
     }
-    [[gnu::noinline]] constexpr std::uint32_t single_slowly() const
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr SoftExtended uncarried(Carried c)
     {
-        return static_cast<std::uint32_t>(to_binary<24, -126, 127, 32>());
+        return from_bits(static_cast<std::uint16_t>(c >> 64), static_cast<std::uint64_t>(c));
+    }
+#else
+    using Carried = SoftExtended;
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr Carried carried(SoftExtended x) { return x; }
+    CONSOLE_SOFT_EXTENDED_INLINE static constexpr SoftExtended uncarried(Carried c) { return c; }
+#endif
+
+    // The general paths, called out of line (general_add and the rest) so that the short ones
+    // stay small where they are inlined.
+    [[gnu::noinline]] static constexpr Carried add_out_of_line(Carried a, Carried b)
+    {
+        return carried(add(uncarried(a), uncarried(b), false));
+    }
+    [[gnu::noinline]] static constexpr Carried subtract_out_of_line(Carried a, Carried b)
+    {
+        return carried(add(uncarried(a), uncarried(b), true));
+    }
+    [[gnu::noinline]] static constexpr Carried multiply_out_of_line(Carried a, Carried b)
+    {
+        return carried(product(uncarried(a), uncarried(b)));
+    }
+    [[gnu::noinline]] static constexpr Carried divide_out_of_line(Carried a, Carried b)
+    {
+        return carried(quotient(uncarried(a), uncarried(b)));
+    }
+    [[gnu::noinline]] static constexpr std::partial_ordering compare_out_of_line(Carried a,
+                                                                                 Carried b)
+    {
+        return general_compare(uncarried(a), uncarried(b));
+    }
+    [[gnu::noinline]] static constexpr std::uint32_t single_out_of_line(Carried x)
+    {
+        return static_cast<std::uint32_t>(uncarried(x).to_binary<24, -126, 127, 32>());
+    }
+    [[gnu::noinline]] static constexpr Carried unusual_double_out_of_line(std::uint64_t bits)
+    {
+        return carried(unusual_double(bits));
+    }
+    [[gnu::noinline]] static constexpr Carried unusual_float_out_of_line(std::uint32_t bits)
+    {
+        return carried(unusual_float(bits));
     }
 
 #if CONSOLE_SOFT_EXTENDED_WIDE
@@ -847,7 +909,7 @@ constexpr std::partial_ordering SoftExtended::compare(SoftExtended a, SoftExtend
         bool smaller = ea < eb || (ea == eb && a.sig_ < b.sig_);
         return smaller != na ? std::partial_ordering::less : std::partial_ordering::greater;
     }
-    return compare_slowly(a, b);
+    return compare_out_of_line(carried(a), carried(b));
 }
 
 constexpr std::partial_ordering SoftExtended::general_compare(SoftExtended a, SoftExtended b)
@@ -932,7 +994,7 @@ constexpr SoftExtended::operator float() const
             return std::bit_cast<float>(bits | (static_cast<std::uint32_t>(se_ & 0x8000) << 16));
         }
     }
-    return std::bit_cast<float>(single_slowly());
+    return std::bit_cast<float>(single_out_of_line(carried(*this)));
 }
 
 constexpr long long truncate_to_int64(SoftExtended x, bool& invalid)
