@@ -2,7 +2,7 @@
 // The web edition's sizes and times, measured (a benchmark: it reports, it asserts nothing).
 //
 //   node bench/web.mjs [--build DIR] [--soft PROGRAM] [--runs N] [--json FILE]
-//                      [--pastes-only | --prompts-only]
+//                      [--pastes-only | --prompts-only | --arithmetic-only]
 //
 // DIR is the web build (build/web of this source tree by default). It reports
 //   - the site's transfer size, each file gzip'd as a server would send it, and the
@@ -15,11 +15,13 @@
 //     back) and 8 MB of 1 KiB lines, each followed by "4" to end it: the time until the program
 //     has read all of it and ended, until the screen has shown all of it, and the worst lag of
 //     a 10 ms page timer meanwhile (target: 100 ms);
-//   - ode-solver "0 1 0.0001 1000" on the page, from Enter to its exit status (best of 3);
-//   - ode-solver "0 1 0.0001 1000" (ten million steps) under node against the native build with
-//     the software extended type (PROGRAM, build/soft/bin/ode-solver by default, brought up to
-//     date with the soft preset).
-// --pastes-only runs the pastes alone; --prompts-only the sizes and the first prompts alone.
+//   - ode-solver "0 1 0.0001 1000" (ten million steps) on the page, from Enter to its exit
+//     status, and under node, each against the native build with the software extended type
+//     (PROGRAM, build/soft/bin/ode-solver by default, brought up to date with the soft preset)
+//     timed in the same run: the page's arithmetic against the same arithmetic natively (best
+//     of 3 each).
+// --pastes-only runs the pastes alone; --prompts-only the sizes and the first prompts alone;
+// --arithmetic-only the ode-solver rows alone.
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
@@ -42,6 +44,7 @@ const { values: arg } = parseArgs({
     json: { type: 'string' },
     'pastes-only': { type: 'boolean', default: false },
     'prompts-only': { type: 'boolean', default: false },
+    'arithmetic-only': { type: 'boolean', default: false },
   },
 });
 // A relative --build is taken from where the benchmark was started.
@@ -203,8 +206,14 @@ async function inChromium() {
   });
   const keepAlive = setInterval(() => {}, 1000);
   try {
+    const origin = `http://127.0.0.1:${server.address().port}`;
+    if (arg['arithmetic-only']) {
+      await odeSolverOnPage(browser, origin);
+      return;
+    }
     if (!arg['pastes-only']) await firstPrompts(browser, server);
-    if (!arg['prompts-only']) await pastes(browser, `http://127.0.0.1:${server.address().port}`);
+    if (!arg['pastes-only'] && !arg['prompts-only']) await odeSolverOnPage(browser, origin);
+    if (!arg['prompts-only']) await pastes(browser, origin);
   } finally {
     clearInterval(keepAlive);
     await browser.close();
@@ -247,27 +256,31 @@ async function firstPrompts(browser, server) {
     console.log('');
     results.firstPrompt = { pageLoadMs: loaded, first, again };
 
-    // ode-solver's ten million steps, typed into the page: the time from Enter to the exit
-    // status shown.
-    const onPage = [];
-    for (let k = 0; k < (arg['prompts-only'] ? 0 : Math.min(runs, 3)); k++) {
-      const want = rendered(dialogueOf(arg.build, 'ode-solver').steps[0].output).join('\n');
-      await new Promise((r) => setTimeout(r, 300));
-      await page.evaluate(chooseAndWait, 'ode-solver', want);
-      await page.keyboard.type('0 1 0.0001 1000');
-      const t0 = Date.now();
-      await page.keyboard.press('Enter');
-      await page.waitForFunction(() => document.getElementById('status').textContent === 'exit status 0',
-        { polling: 20, timeout: 120000 });
-      onPage.push((Date.now() - t0) / 1000);
-    }
-    if (onPage.length) {
-      console.log(`ode-solver "0 1 0.0001 1000" on the page, best of ${onPage.length}: ${Math.min(...onPage).toFixed(2)} s`);
-      console.log('');
-      results.odeSolverOnPage = { seconds: onPage };
-    }
     await page.close();
   }
+}
+
+// ode-solver's ten million steps, typed into the page: the time from Enter to the exit status
+// shown.
+async function odeSolverOnPage(browser, origin) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 1000 });
+  await page.goto(`${origin}/index.html`, { waitUntil: 'load' });
+  await new Promise((r) => setTimeout(r, 500));
+  const onPage = [];
+  const want = rendered(dialogueOf(arg.build, 'ode-solver').steps[0].output).join('\n');
+  for (let k = 0; k < Math.min(runs, 3); k++) {
+    await new Promise((r) => setTimeout(r, 300));
+    await page.evaluate(chooseAndWait, 'ode-solver', want);
+    await page.keyboard.type('0 1 0.0001 1000');
+    const t0 = Date.now();
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => document.getElementById('status').textContent === 'exit status 0',
+      { polling: 20, timeout: 120000 });
+    onPage.push((Date.now() - t0) / 1000);
+  }
+  results.odeSolverOnPage = { seconds: onPage };
+  await page.close();
 }
 
 function timed(command, args, input) {
@@ -300,15 +313,20 @@ function odeSolver() {
     outNode = a.out;
     outNative = b.out;
   }
-  console.log('ode-solver "0 1 0.0001 1000" (10^7 steps), best of ' + node.length);
-  console.log(`  under node (WebAssembly)        ${Math.min(...node).toFixed(2)} s`);
-  console.log(`  native, software extended type  ${Math.min(...native).toFixed(2)} s`);
-  console.log(`  ratio                           ${(Math.min(...node) / Math.min(...native)).toFixed(2)}`);
+  const best = Math.min(...native);
+  console.log('ode-solver "0 1 0.0001 1000" (10^7 steps), best of ' + node.length +
+    ', against the native build with the software extended type (target: page at most 1.9 times)');
+  console.log(`  native, software extended type   ${best.toFixed(2)} s`);
+  if (results.odeSolverOnPage) {
+    const page = Math.min(...results.odeSolverOnPage.seconds);
+    console.log(`  on the page (chromium)           ${page.toFixed(2)} s   ${(page / best).toFixed(2)} times`);
+  }
+  console.log(`  under node (WebAssembly)         ${Math.min(...node).toFixed(2)} s   ${(Math.min(...node) / best).toFixed(2)} times`);
   console.log(`  same output: ${outNode === outNative ? 'yes' : 'NO'} (${outNode.trim().split('\n').at(-1)})`);
   results.odeSolver = { nodeSeconds: node, nativeSoftSeconds: native, sameOutput: outNode === outNative };
 }
 
-if (!arg['pastes-only']) sizes();
+if (!arg['pastes-only'] && !arg['arithmetic-only']) sizes();
 await inChromium();
 if (!arg['pastes-only'] && !arg['prompts-only']) odeSolver();
 if (arg.json) fs.writeFileSync(arg.json, JSON.stringify(results, null, 2) + '\n');
