@@ -267,7 +267,7 @@ async function odeSolverOnPage(browser, origin) {
   await page.setViewport({ width: 1280, height: 1000 });
   await page.goto(`${origin}/index.html`, { waitUntil: 'load' });
   await new Promise((r) => setTimeout(r, 500));
-  const onPage = [];
+  const onPage = [], native = [];
   const want = rendered(dialogueOf(arg.build, 'ode-solver').steps[0].output).join('\n');
   for (let k = 0; k < Math.min(runs, 3); k++) {
     await new Promise((r) => setTimeout(r, 300));
@@ -278,8 +278,10 @@ async function odeSolverOnPage(browser, origin) {
     await page.waitForFunction(() => document.getElementById('status').textContent === 'exit status 0',
       { polling: 20, timeout: 120000 });
     onPage.push((Date.now() - t0) / 1000);
+    // The native program between the page's runs, so that both meet the machine as it is.
+    native.push(timed(arg.soft, [], '0 1 0.0001 1000\n').seconds);
   }
-  results.odeSolverOnPage = { seconds: onPage };
+  results.odeSolverOnPage = { seconds: onPage, nativeSoftSeconds: native };
   await page.close();
 }
 
@@ -291,9 +293,9 @@ function timed(command, args, input) {
   return { seconds, out: r.stdout };
 }
 
-function odeSolver() {
-  // The soft preset's ode-solver is brought up to date with the sources, as the web build is
-  // (a program given by --soft is taken as it is).
+// The soft preset's ode-solver is brought up to date with the sources, as the web build is (a
+// program given by --soft is taken as it is).
+function buildSoft() {
   if (arg.soft === defaultSoft) {
     console.log(`(building ${arg.soft} with the soft preset)`);
     const soft = path.join(source, 'build', 'soft');
@@ -302,6 +304,9 @@ function odeSolver() {
     }
     execFileSync('cmake', ['--build', soft, '--target', 'ode-solver'], { cwd: source, stdio: 'ignore' });
   }
+}
+
+function odeSolver() {
   const input = '0 1 0.0001 1000\n';
   const node = [], native = [];
   let outNode, outNative;
@@ -319,7 +324,9 @@ function odeSolver() {
   console.log(`  native, software extended type   ${best.toFixed(2)} s`);
   if (results.odeSolverOnPage) {
     const page = Math.min(...results.odeSolverOnPage.seconds);
-    console.log(`  on the page (chromium)           ${page.toFixed(2)} s   ${(page / best).toFixed(2)} times`);
+    const beside = Math.min(...results.odeSolverOnPage.nativeSoftSeconds);
+    console.log(`  on the page (chromium)           ${page.toFixed(2)} s   ${(page / beside).toFixed(2)} times` +
+      ` (native ${beside.toFixed(2)} s between its runs)`);
   }
   console.log(`  under node (WebAssembly)         ${Math.min(...node).toFixed(2)} s   ${(Math.min(...node) / best).toFixed(2)} times`);
   console.log(`  same output: ${outNode === outNative ? 'yes' : 'NO'} (${outNode.trim().split('\n').at(-1)})`);
@@ -327,6 +334,7 @@ function odeSolver() {
 }
 
 if (!arg['pastes-only'] && !arg['arithmetic-only']) sizes();
+if (!arg['pastes-only'] && !arg['prompts-only']) buildSoft();
 await inChromium();
 if (!arg['pastes-only'] && !arg['prompts-only']) odeSolver();
 if (arg.json) fs.writeFileSync(arg.json, JSON.stringify(results, null, 2) + '\n');
