@@ -260,8 +260,18 @@ namespace detail {
 // operation here: "Domain". The single tells the fault by itself: a NaN only from a NaN, an
 // infinity only from a value beyond the single range (with the hardware, a finite operation
 // that overflowed has trapped already).
+#if CONSOLE_ENGINE_PAUSES
+// The stores of a Real left before the program steps out to the page's engine
+// (platform/web.cpp), and the step out.
+inline unsigned stores_until_pause = 1u << 20;
+void pause_for_engine();
+#endif
+
 constexpr float round_to_real(Extended e)
 {
+#if CONSOLE_ENGINE_PAUSES
+    if (!std::is_constant_evaluated() && --stores_until_pause == 0) pause_for_engine();
+#endif
     float f = static_cast<float>(e.raw());
 #if !CONSOLE_SOFT_EXTENDED
     if (!std::is_constant_evaluated()) raise_pending_fault(f);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "io.hpp"
+#include "real.hpp"
 #include "streams.hpp"
 
 extern "C" {
@@ -23,6 +24,8 @@ int console_web_write(int fd, const char* p, std::size_t n, char* error_name);
 void console_web_print_site(std::size_t buffered, int line);
 int console_web_input_waiting(int fd);
 [[noreturn]] void console_web_exit(int status);
+// Returns once the page's engine has run its queue: the program is suspended meanwhile.
+void console_web_pause();
 }
 
 namespace console::detail {
@@ -41,6 +44,20 @@ void note_print(int line)
 }
 
 void note_read(int line) { read_line = line; }
+
+// Three pauses, after 2^20, 2^22 and 2^24 stores (ode-solver's steps on the page reach them
+// about 0.02 s, 0.1 s and 0.4 s in): the engine compiles a function that has run long in the
+// background, and one of them finds main's optimised code ready. After them, one more only
+// every 2^32 stores.
+namespace {
+unsigned pauses = 0;
+}
+
+void pause_for_engine()
+{
+    console_web_pause();
+    stores_until_pause = ++pauses < 3 ? 1u << (20 + 2 * pauses) : ~0u;
+}
 
 } // namespace console::detail
 

@@ -77,6 +77,13 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // main is called again when the program wakes up, and so runs on in the optimised code that
+  // the engine has compiled for it by then.
+  console_web_pause__sig: 'v',
+  console_web_pause: function() {
+    return Asyncify.handleSleep(function(wakeUp) { setTimeout(wakeUp, 0); });
+  },
+
   // The prints of the standard output, [position, line], from the one that wrote the next byte
   // to be written: position counts the bytes of the whole run's standard output.
   $consoleWebSites: {written: 0, marks: []},

@@ -4,6 +4,8 @@
 // run, another program chosen, a link to a program, a plain static server, the list.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import path from 'node:path';
 
 import { serve } from '../serve.mjs';
 import { dialogueOf, rendered } from './dialogues.mjs';
@@ -227,6 +229,22 @@ describe('the page\'s keys and ends of a run', () => {
     assert.ok(Date.now() - start < 500, 'stopped at once');
     await new Promise((r) => setTimeout(r, 300));
     await waitForScreen(page, '\nEnter the values of x,y,h,xn\n0 1 0.0001 1000\n^C', 'the stopped run');
+    await close(page);
+  });
+
+  test('a run long enough to step out to the page three times ends as the native program does', async () => {
+    // 2,000,000 steps: some 30 million stores of a Real, past the three pauses (platform/web.cpp).
+    const input = '0 1 0.0005 1000\n';
+    const native = execFileSync(path.join(arg.source, 'web', 'host', 'bin', 'ode-solver'), { input, encoding: 'utf8' });
+    const prompt = '\nEnter the values of x,y,h,xn\n';
+    assert.ok(native.startsWith(prompt) && native.includes('X=1000.'), native);
+    const page = await open('#ode-solver');
+    await waitForScreen(page, prompt, 'the prompt');
+    await page.keyboard.type(input);
+    await waitForStatus(page, 'exit status 0', 60000);
+    const shown = prompt + input + native.slice(prompt.length);
+    await waitForScreen(page, shown, 'the native program\'s result');
+    assert.equal(await copiedTranscript(page), `$ ode-solver\n${shown}[exit status 0]\n`);
     await close(page);
   });
 
