@@ -670,13 +670,13 @@ private:
             return scale(a, static_cast<int>(b.se_ & 0x7fff) - soft::bias, b.se_, r);
         if (is_constant_power_of_two(a))
             return scale(b, static_cast<int>(a.se_ & 0x7fff) - soft::bias, a.se_, r);
-        // The product, from 2^126 up to 2^128.
+        std::uint64_t hi, lo; // the product, from 2^126 up to 2^128
 #if CONSOLE_SOFT_EXTENDED_WASM
-        std::uint64_t hi, lo;
         multiply(a.sig_, b.sig_, hi, lo);
 #else
         u128 p = u128{a.sig_} * b.sig_;
-        auto hi = static_cast<std::uint64_t>(p >> 64), lo = static_cast<std::uint64_t>(p);
+        hi = static_cast<std::uint64_t>(p >> 64);
+        lo = static_cast<std::uint64_t>(p);
 #endif
         int e =
             static_cast<int>(a.se_ & 0x7fff) + static_cast<int>(b.se_ & 0x7fff) - soft::bias + 1;
