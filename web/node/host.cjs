@@ -5,6 +5,9 @@
 //
 //   node host.cjs MODULE [CLOSED...]
 //
+// With CONSOLE_STEPS_TRACE=FILE, a stepping module's run (web/steps/NAME.js) writes its steps
+// to FILE at its exit.
+//
 // MODULE is the program's NAME.js beside its NAME.wasm, the same files that the site serves;
 // CLOSED are the standard descriptors that were closed when the command started, which node
 // has since opened on /dev/null: the program finds them closed. build/web/node/NAME is the
@@ -63,9 +66,19 @@ const host = {
     return false;
   },
   exit(status) {
+    if (process.env.CONSOLE_STEPS_TRACE && program && program._console_steps_run) writeSteps(process.env.CONSOLE_STEPS_TRACE);
     process.exit(status);
   },
 };
+
+// A stepping module's steps (web/steps/NAME.js), for its tests: the number of steps the run
+// made, then the line of each step kept, one a line.
+let program = null;
+function writeSteps(file) {
+  const run = program._console_steps_run();
+  const kept = new Uint16Array(program.HEAPU8.buffer, program._console_steps_trace(), Math.min(run, 1 << 20));
+  fs.writeFileSync(file, `${run}\n${kept.join('\n')}\n`);
+}
 
 const createProgram = require(modulePath);
 createProgram({
@@ -78,4 +91,7 @@ createProgram({
   },
   print() {},
   printErr() {},
-}).then((program) => program.start());
+}).then((loaded) => {
+  program = loaded;
+  program.start();
+});
