@@ -1,13 +1,31 @@
 // The steps of a run, in the build that goes through a program statement by statement: the copy
 // of a program's main.cpp that web/tools/steps.mjs makes has CONSOLE_STEP(line) before each of
-// its statements, and this header, included before it, makes each one a step of the trace.
+// its statements and, after its last line, CONSOLE_WATCH with the variables it declares at
+// file scope; this header, included before it, makes each a part of the trace.
 #pragma once
+
+#include <cstddef>
 
 namespace console::detail {
 
 // The statement at line is about to run.
 void step(int line);
 
+// A variable whose value the trace follows.
+struct Watched {
+    const char* name;
+    const void* address;
+    std::size_t size;
+};
+void watch(const Watched* list, std::size_t count);
+
 } // namespace console::detail
 
 #define CONSOLE_STEP(line) ::console::detail::step(line)
+// Registered before main runs, once the variables above it have their first values.
+#define CONSOLE_WATCH(...)                                                                         \
+    static const ::console::detail::Watched console_watched_[] = {__VA_ARGS__};                    \
+    [[maybe_unused]] static const bool console_watching_ =                                         \
+        (::console::detail::watch(console_watched_,                                                \
+                                  sizeof console_watched_ / sizeof console_watched_[0]),           \
+         true)

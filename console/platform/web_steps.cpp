@@ -1,8 +1,16 @@
-// The trace of a stepping run (steps.hpp): the line of each statement run, in order, kept for
-// whoever runs the module to read (the node launcher at the exit; the page as the run goes).
-// The trace keeps the first steps_kept steps and counts the rest: a run is the same for the
-// same input, so the steps after those can be had again by running it again.
+// The trace of a stepping run (steps.hpp), kept for whoever runs the module to read (the node
+// launcher at the exit; the page as the run goes):
+//   - the line of each statement run, in order;
+//   - the changes of the watched variables: the value of each as the run starts, then, at
+//     each step, the bytes of each that have changed since the step before (the statement
+//     before it changed them), each change as its step (counted from 1, 0 for the start), the
+//     variable's place in the list, the offset and the number of its bytes that changed, and
+//     those bytes.
+// The trace keeps the first steps_kept steps and the changes up to changes_kept bytes, and
+// counts the steps after them: a run is the same for the same input, so what was not kept can
+// be had again by running it again.
 #include <cstdint>
+#include <cstring>
 
 #include "steps.hpp"
 
@@ -12,6 +20,59 @@ constexpr std::uint32_t steps_kept = 1u << 20;
 std::uint16_t trace[steps_kept];
 std::uint32_t steps_run = 0;
 
+constexpr std::size_t changes_kept = std::size_t{1} << 22;
+unsigned char changes[changes_kept];
+std::size_t changes_size = 0;
+std::uint32_t changes_until = 0xffffffff; // the first step whose changes were not all kept
+
+// The watched variables and a copy of each as the trace last saw it.
+const console::detail::Watched* watched = nullptr;
+std::size_t watched_count = 0;
+constexpr std::size_t copies_size = std::size_t{1} << 16;
+unsigned char copies[copies_size];
+
+void put(const void* p, std::size_t n)
+{
+    std::memcpy(changes + changes_size, p, n);
+    changes_size += n;
+}
+
+// A change of bytes [from, to) of variable k at step n, with its copy brought up to date.
+void changed(std::uint32_t n, std::size_t k, std::size_t from, std::size_t to, unsigned char* copy)
+{
+    const auto* now = static_cast<const unsigned char*>(watched[k].address);
+    std::memcpy(copy + from, now + from, to - from);
+    if (changes_until != 0xffffffff) return;
+    if (changes_size + 10 + (to - from) > changes_kept) {
+        changes_until = n;
+        return;
+    }
+    auto index = static_cast<std::uint16_t>(k);
+    auto offset = static_cast<std::uint16_t>(from), size = static_cast<std::uint16_t>(to - from);
+    put(&n, 4);
+    put(&index, 2);
+    put(&offset, 2);
+    put(&size, 2);
+    put(now + from, to - from);
+}
+
+// The watched bytes that differ from their copies, as changes of step n.
+void compare(std::uint32_t n)
+{
+    unsigned char* copy = copies;
+    for (std::size_t k = 0; k < watched_count; ++k) {
+        const auto* now = static_cast<const unsigned char*>(watched[k].address);
+        std::size_t size = watched[k].size, from = 0;
+        while (from < size && now[from] == copy[from]) ++from;
+        if (from < size) {
+            std::size_t to = size;
+            while (now[to - 1] == copy[to - 1]) --to;
+            changed(n, k, from, to, copy);
+        }
+        copy += size;
+    }
+}
+
 } // namespace
 
 namespace console::detail {
@@ -20,13 +81,29 @@ void step(int line)
 {
     if (steps_run < steps_kept) trace[steps_run] = static_cast<std::uint16_t>(line);
     ++steps_run;
+    compare(steps_run);
+}
+
+void watch(const Watched* list, std::size_t count)
+{
+    // As many as the copies hold, in their order.
+    std::size_t total = 0, k = 0;
+    while (k < count && total + list[k].size <= copies_size) total += list[k++].size;
+    watched = list;
+    watched_count = k;
+    unsigned char* copy = copies;
+    for (k = 0; k < watched_count; ++k) {
+        changed(0, k, 0, watched[k].size, copy);
+        copy += watched[k].size;
+    }
 }
 
 } // namespace console::detail
 
-// For the module's host: where the trace is, and how many steps the run has made so far.
+// For the module's host: where the trace is, and how much of it there is so far.
 extern "C" {
 __attribute__((used)) const std::uint16_t* console_steps_trace() { return trace; }
 __attribute__((used)) std::uint32_t console_steps_run() { return steps_run; }
-__attribute__((used)) std::uint32_t console_steps_kept() { return steps_kept; }
+__attribute__((used)) const unsigned char* console_steps_changes() { return changes; }
+__attribute__((used)) std::size_t console_steps_changes_size() { return changes_size; }
 }

@@ -71,13 +71,25 @@ const host = {
   },
 };
 
-// A stepping module's steps (web/steps/NAME.js), for its tests: the number of steps the run
-// made, then the line of each step kept, one a line.
+// A stepping module's steps (web/steps/NAME.js), for its tests: a line with the number of
+// steps the run made, a line with the line of each step kept, then a line for each change of
+// a watched variable: its step, the variable's place among the watched, the offset of the
+// bytes changed and the bytes in hexadecimal.
 let program = null;
 function writeSteps(file) {
+  const heap = program.HEAPU8;
   const run = program._console_steps_run();
-  const kept = new Uint16Array(program.HEAPU8.buffer, program._console_steps_trace(), Math.min(run, 1 << 20));
-  fs.writeFileSync(file, `${run}\n${kept.join('\n')}\n`);
+  const kept = new Uint16Array(heap.buffer, program._console_steps_trace(), Math.min(run, 1 << 20));
+  const out = [String(run), kept.join(' ')];
+  const at = program._console_steps_changes(), size = program._console_steps_changes_size();
+  const view = new DataView(heap.buffer, at, size);
+  for (let p = 0; p < size;) {
+    const step = view.getUint32(p, true), index = view.getUint16(p + 4, true);
+    const offset = view.getUint16(p + 6, true), n = view.getUint16(p + 8, true);
+    out.push(`${step} ${index} ${offset} ${Buffer.from(heap.subarray(at + p + 10, at + p + 10 + n)).toString('hex')}`);
+    p += 10 + n;
+  }
+  fs.writeFileSync(file, `${out.join('\n')}\n`);
 }
 
 const createProgram = require(modulePath);

@@ -1,6 +1,7 @@
 // The steps of a run, as the stepping modules record them, against the source read by hand:
-// for each dialogue the line of every step in order, and at chosen steps the statement that
-// runs there (a fragment of its line in main.cpp).
+// for each dialogue the line of every step in order, at chosen steps the statement that runs
+// there (a fragment of its line in main.cpp), and the values of variables at file scope as
+// they stand when that step's statement is about to run.
 //
 //   node traces.mjs --launchers BUILD/node --source SOURCE_TREE
 import { test } from 'node:test';
@@ -13,12 +14,20 @@ import { parseArgs } from 'node:util';
 
 const { values: arg } = parseArgs({ options: { launchers: { type: 'string' }, source: { type: 'string' } } });
 
-// Each row: the program, what is typed, its exit status, the line of each step, and steps
-// (counted from 1) with the statement they are at.
+// Each row: the program, what is typed, its exit status, the line of each step, steps
+// (counted from 1) with the statement they are at, and steps with a variable (an element of an
+// array with its index) and its value there. `types` reads the variables: 'int16' for an
+// Integer, 'char' for a char, and [type, N] for an array.
 const rows = [
   {
     title: 'rpn-eval ab+ with 2 and 3: each push and pop, the switch, the final print',
     program: 'rpn-eval', input: 'ab+\n2\n3\n', status: 0,
+    types: { top: 'int16', stack: ['int16', 20] },
+    values: [
+      [1, 'top', -1], [17, 'top', -1], [18, 'top', 0], [18, 'stack[0]', 0], [19, 'stack[0]', 2],
+      [30, 'top', 1], [31, 'stack[1]', 3], [39, 'top', 0], [44, 'top', -1], [49, 'top', 0],
+      [49, 'stack[0]', 2], [50, 'stack[0]', 5], [54, 'stack[0]', 5],
+    ],
     lines: [41,43,44,45,46,47,48,50,51,34,52,55,56,57,58,12,16,17,71,50,51,34,52,55,56,57,58,12,16,17,71,50,51,34,60,23,27,28,29,61,23,27,28,29,62,63,12,16,17,63,71,50,74,77],
     at: [
       [9, 'if (isoper(p[i]) == 0)'], [17, 'top = top + 1'], [18, 'stack[top] = x'],
@@ -30,12 +39,20 @@ const rows = [
   {
     title: 'rpn-eval ab/ with 1 and 0: the steps end at the statement that faulted',
     program: 'rpn-eval', input: 'ab/\n1\n0\n', status: 3,
+    types: { top: 'int16', stack: ['int16', 20] },
+    values: [[46, 'top', -1], [46, 'stack[0]', 1], [46, 'stack[1]', 0]],
     lines: [41,43,44,45,46,47,48,50,51,34,52,55,56,57,58,12,16,17,71,50,51,34,52,55,56,57,58,12,16,17,71,50,51,34,60,23,27,28,29,61,23,27,28,29,62,66],
     at: [[45, 'switch (p[i])'], [46, "case '/': push(x2 / x1)"]],
   },
   {
     title: 'expr-convert a+b*c: the operators pushed, then popped into post at the end',
     program: 'expr-convert', input: 'a+b*c\n', status: 0,
+    types: { top: 'int16', i: 'int16', j: 'int16', in: ['char', 20], stack: ['char', 20], post: ['char', 20] },
+    values: [
+      [3, 'in', 'a+b*c'], [5, 'in', 'a+b*c)'], [9, 'stack', '('], [27, 'stack', '(+'], [51, 'stack', '(+*'],
+      [51, 'top', 2], [68, 'post', 'abc'], [71, 'top', 1], [73, 'post', 'abc*'], [84, 'post', 'abc*+'],
+      [91, 'top', -1], [97, 'j', 6],
+    ],
     lines: [67,69,70,71,73,39,43,44,74,75,76,77,100,74,75,78,13,79,19,23,13,84,39,43,44,100,74,75,76,77,100,74,75,78,13,79,19,23,13,19,23,60,51,54,51,55,84,39,43,44,100,74,75,76,77,100,74,75,78,13,85,87,90,91,19,23,92,28,32,33,34,93,94,91,19,23,92,28,32,33,34,93,94,91,19,23,96,28,32,33,34,97,100,74,102,103,105],
     at: [
       [5, 'push(\'(\')'], [11, 'post[j] = in[i]'], [18, 'while (isoper(tos()) == 1'],
@@ -47,6 +64,11 @@ const rows = [
   {
     title: 'ring-queue: three inserts, two deletes and the display, f and r moving inside them',
     program: 'ring-queue', input: '1\n10\n1\n20\n1\n30\n2\n2\n3\n4\n', status: 0,
+    types: { f: 'int16', r: 'int16', cq: ['char', 10] },
+    values: [
+      [18, 'r', 0], [19, 'cq', '1'], [20, 'r', 1], [57, 'r', 2], [58, 'r', 3], [58, 'cq', '123'],
+      [75, 'f', 0], [76, 'f', 1], [95, 'f', 2], [112, 'f', 2], [130, 'r', 3],
+    ],
     lines: [76,12,13,14,15,77,78,63,64,65,69,79,80,81,22,26,28,29,30,89,12,13,14,15,90,91,63,64,65,69,79,80,81,22,26,28,29,30,89,12,13,14,15,90,91,63,64,65,69,79,80,81,22,26,28,29,30,89,12,13,14,15,90,91,63,64,65,69,79,80,82,83,36,40,41,42,89,12,13,14,15,90,91,63,64,65,69,79,80,82,83,36,40,41,42,89,12,13,14,15,90,91,63,64,65,69,79,80,82,84,85,47,48,52,53,54,52,89,12,13,14,15,90,91,63,64,65,69,79,93],
     at: [
       [18, 'cq[r] = e'], [19, 'r = (r + 1) % 10'], [73, 'if (f == r)'], [74, 'e = cq[f]'],
@@ -62,9 +84,46 @@ function traced(program, input) {
   const r = spawnSync(path.join(arg.launchers, 'steps', program), [], {
     input, env: { ...process.env, CONSOLE_STEPS_TRACE: file }, encoding: 'utf8',
   });
-  const [run, ...lines] = fs.readFileSync(file, 'utf8').trim().split('\n').map(Number);
+  const [run, lines, ...changes] = fs.readFileSync(file, 'utf8').trim().split('\n');
   fs.rmSync(dir, { recursive: true, force: true });
-  return { status: r.status, run, lines };
+  return {
+    status: r.status,
+    run: Number(run),
+    lines: lines.split(' ').map(Number),
+    changes: changes.map((c) => {
+      const [step, index, offset, hex] = c.split(' ');
+      return { step: Number(step), index: Number(index), offset: Number(offset), bytes: Buffer.from(hex, 'hex') };
+    }),
+  };
+}
+
+// The watched variables' bytes at step n: their first values and every change up to step n.
+function bytesAt(got, watched, n) {
+  const bytes = watched.map(() => Buffer.alloc(0));
+  for (const c of got.changes) {
+    if (c.step > n) break;
+    const b = bytes[c.index];
+    const grown = Buffer.alloc(Math.max(b.length, c.offset + c.bytes.length));
+    b.copy(grown);
+    c.bytes.copy(grown, c.offset);
+    bytes[c.index] = grown;
+  }
+  return bytes;
+}
+
+// A variable ("top", "stack[1]", or a char array as the text up to its first NUL) read from
+// its bytes.
+function valueOf(bytes, type, element) {
+  const [of, count] = Array.isArray(type) ? type : [type, 1];
+  const size = of === 'int16' ? 2 : 1;
+  const read = (k) => (of === 'int16' ? bytes.readInt16LE(k * size) : String.fromCharCode(bytes[k]));
+  if (element !== undefined) return read(element);
+  if (count === 1) return read(0);
+  if (of === 'char') {
+    const end = bytes.indexOf(0);
+    return bytes.subarray(0, end < 0 ? bytes.length : end).toString('latin1');
+  }
+  return Array.from({ length: count }, (_, k) => read(k));
 }
 
 for (const row of rows) {
@@ -74,6 +133,13 @@ for (const row of rows) {
     assert.equal(got.status, row.status, 'the exit status');
     assert.equal(got.run, row.lines.length, 'the steps counted');
     assert.deepEqual(got.lines, row.lines);
+    const watched = JSON.parse(fs.readFileSync(path.join(arg.launchers, '..', 'web', 'steps', `${row.program}.json`), 'utf8')).watched;
+    for (const [n, name, want] of row.values) {
+      const [, variable, element] = /^(\w+)(?:\[(\d+)\])?$/.exec(name);
+      const bytes = bytesAt(got, watched, n)[watched.indexOf(variable)];
+      const value = valueOf(bytes, row.types[variable], element === undefined ? undefined : Number(element));
+      assert.deepEqual(value, want, `${name} at step ${n}`);
+    }
     for (const [n, fragment] of row.at) {
       const line = got.lines[n - 1];
       assert.ok(source[line - 1].includes(fragment), `step ${n} is at line ${line}, "${source[line - 1].trim()}", not at "${fragment}"`);

@@ -19,13 +19,16 @@
 //   - a declaration that only default-constructs its variables (`Integer n, i;`) runs nothing
 //     and has no step; one with an initialiser has one.
 // Code of the library (the headers' inline functions) has no step: a call into it is one step.
+// After the last line, where no line moves, the copy registers the variables that main.cpp
+// declares at file scope (all but the const ones) with CONSOLE_WATCH, so that the trace also
+// has their values at each step.
 //
 // Every statement of main.cpp must be one of the kinds above: a kind met for the first time
 // stops the tool, naming its line, so that no statement can silently go without a step. The
 // copy is then compiled with the same command (syntax only, each step an empty expression),
 // so that a step placed where it changes the program's meaning, or does not compile, stops the
-// tool too. LINES.json gets {"steps": N, "lines": [...]}: the number of steps and the line of
-// each.
+// tool too. LINES.json gets {"steps": N, "lines": [...], "watched": [...]}: the number of
+// steps, the line of each, and the variables registered.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -225,6 +228,7 @@ function subParts(node) {
   }
 }
 
+const watched = [];
 for (const decl of ast.inner || []) {
   const before = file;
   seen(decl.loc);
@@ -232,6 +236,7 @@ for (const decl of ast.inner || []) {
   const own = ownFile(file);
   file = before;
   walk(decl);
+  if (own && decl.kind === 'VarDecl' && !/^const /.test(decl.type.qualType)) watched.push(decl.name);
   if (!own || decl.kind !== 'FunctionDecl') continue;
   const body = (decl.inner || []).find((n) => n.kind === 'CompoundStmt');
   if (body) {
@@ -250,12 +255,15 @@ inserts.forEach((insert, k) => insert.push(k));
 inserts.sort((a, b) => b[0] - a[0] || b[2] - a[2]);
 let out = text;
 for (const [at, what] of inserts) out = out.slice(0, at) + what + out.slice(at);
+if (watched.length) {
+  out += `${out.endsWith('\n') ? '' : '\n'}CONSOLE_WATCH(${watched.map((v) => `{"${v}", &${v}, sizeof ${v}}`).join(', ')});\n`;
+}
 fs.writeFileSync(arg.out, Buffer.from(out, 'latin1'));
 try {
-  run(['-fsyntax-only', '-DCONSOLE_STEP(L)=((void)(L))', path.resolve(arg.out)]);
+  run(['-fsyntax-only', '-DCONSOLE_STEP(L)=((void)(L))', '-DCONSOLE_WATCH(...)=', path.resolve(arg.out)]);
 } catch {
   console.error(`steps: ${arg.out}: the copy with its steps does not compile`);
   fs.rmSync(arg.out);
   process.exit(1);
 }
-if (arg.lines) fs.writeFileSync(arg.lines, JSON.stringify({ steps: steps.length, lines: steps }) + '\n');
+if (arg.lines) fs.writeFileSync(arg.lines, JSON.stringify({ steps: steps.length, lines: steps, watched }) + '\n');

@@ -33,3 +33,4 @@ int main()
     }
     CONSOLE_STEP(34); print("%d\n", total);
 }
+CONSOLE_WATCH({"total", &total, sizeof total});
