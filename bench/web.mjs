@@ -20,8 +20,11 @@
 //     (PROGRAM, build/soft/bin/ode-solver by default, brought up to date with the soft preset)
 //     timed in the same run: the page's arithmetic against the same arithmetic natively (best
 //     of 3 each).
+//   - the stepping modules under node (build/web/node/steps/NAME): ode-solver "0 1 0.001 1000"
+//     (10^6 Runge-Kutta steps) and a ring-queue dialogue of 20,001 menu choices, each beside
+//     the same program without steps: the time, the steps a second and the trace's bytes.
 // --pastes-only runs the pastes alone; --prompts-only the sizes and the first prompts alone;
-// --arithmetic-only the ode-solver rows alone.
+// --arithmetic-only the ode-solver rows alone; --steps-only the stepping rows alone.
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
@@ -45,6 +48,7 @@ const { values: arg } = parseArgs({
     'pastes-only': { type: 'boolean', default: false },
     'prompts-only': { type: 'boolean', default: false },
     'arithmetic-only': { type: 'boolean', default: false },
+    'steps-only': { type: 'boolean', default: false },
   },
 });
 // A relative --build is taken from where the benchmark was started.
@@ -287,7 +291,7 @@ async function odeSolverOnPage(browser, origin) {
 
 function timed(command, args, input) {
   const t0 = process.hrtime.bigint();
-  const r = spawnSync(command, args, { input, encoding: 'utf8', maxBuffer: 1 << 20 });
+  const r = spawnSync(command, args, { input, encoding: 'utf8', maxBuffer: 1 << 28 });
   const seconds = Number(process.hrtime.bigint() - t0) / 1e9;
   if (r.status !== 0) throw new Error(`${command}: status ${r.status}: ${r.stderr}`);
   return { seconds, out: r.stdout };
@@ -333,8 +337,48 @@ function odeSolver() {
   results.odeSolver = { nodeSeconds: node, nativeSoftSeconds: native, sameOutput: outNode === outNative };
 }
 
-if (!arg['pastes-only'] && !arg['arithmetic-only']) sizes();
-if (!arg['pastes-only'] && !arg['prompts-only']) buildSoft();
-await inChromium();
-if (!arg['pastes-only'] && !arg['prompts-only']) odeSolver();
+// The stepping modules against the programs without steps, under node.
+function stepping() {
+  const rows = [
+    ['ode-solver', '0 1 0.001 1000\n', 'ode-solver, 10^6 steps'],
+    ['ring-queue', '1\na\n2\n'.repeat(6667) + '4\n', 'ring-queue, 20,001 choices'],
+  ];
+  console.log('Stepping modules under node (best of 3)');
+  console.log('  dialogue                      plain    with steps   steps      steps/s   trace bytes');
+  results.stepping = {};
+  for (const [name, input, title] of rows) {
+    const trace = path.join(os.tmpdir(), `console-bench-steps-${process.pid}`);
+    const plain = [], stepped = [];
+    let run = 0, bytes = 0;
+    for (let k = 0; k < Math.min(runs, 3); k++) {
+      plain.push(timed(path.join(arg.build, 'node', name), [], input).seconds);
+      const t0 = process.hrtime.bigint();
+      const r = spawnSync(path.join(arg.build, 'node', 'steps', name), [], {
+        input, encoding: 'utf8', maxBuffer: 1 << 28, env: { ...process.env, CONSOLE_STEPS_TRACE: trace },
+      });
+      stepped.push(Number(process.hrtime.bigint() - t0) / 1e9);
+      if (r.status !== 0) throw new Error(`${name} with steps: status ${r.status}`);
+      const [count, lines, ...changes] = fs.readFileSync(trace, 'utf8').trim().split('\n');
+      run = Number(count);
+      // As the module keeps them: two bytes a line kept, ten and the bytes for each change.
+      bytes = 2 * lines.split(' ').length + changes.reduce((n, c) => n + 10 + c.split(' ')[3].length / 2, 0);
+      fs.rmSync(trace, { force: true });
+    }
+    const best = Math.min(...stepped);
+    console.log(`  ${title.padEnd(28)} ${Math.min(...plain).toFixed(2).padStart(6)} s ${best.toFixed(2).padStart(9)} s` +
+      ` ${String(run).padStart(9)} ${(run / best / 1e6).toFixed(1).padStart(8)} M ${String(bytes).padStart(12)}`);
+    results.stepping[name] = { plainSeconds: plain, steppedSeconds: stepped, steps: run, traceBytes: bytes };
+  }
+  console.log('');
+}
+
+if (arg['steps-only']) {
+  stepping();
+} else {
+  if (!arg['pastes-only'] && !arg['arithmetic-only']) sizes();
+  if (!arg['pastes-only'] && !arg['prompts-only']) buildSoft();
+  await inChromium();
+  if (!arg['pastes-only'] && !arg['prompts-only']) odeSolver();
+  if (!arg['pastes-only'] && !arg['prompts-only'] && !arg['arithmetic-only']) stepping();
+}
 if (arg.json) fs.writeFileSync(arg.json, JSON.stringify(results, null, 2) + '\n');
