@@ -27,11 +27,12 @@
 #endif
 
 // WebAssembly has no 64-by-64-bit multiplication to 128 bits (the compiler's would be a call,
-// its result returned through memory) and passes and returns a 16-byte structure through memory.
-// There the short multiplication forms its product from 32-bit halves, and the general paths are
+// its result returned through memory) and passes a 16-byte structure by a copy in memory. There
+// the short multiplication forms its product from 32-bit halves, and the general paths are
 // called with each value as one unsigned __int128 (sign and exponent above the significand),
-// which travels in registers. Natively both would cost: the hardware multiplies to 128 bits,
-// and a value already travels in registers.
+// which goes as two 64-bit arguments (a result still comes back through memory), so that a value
+// that may reach them need not live in memory where it is computed. Natively both would cost:
+// the hardware multiplies to 128 bits, and a value already travels in registers.
 #if CONSOLE_SOFT_EXTENDED_WIDE && defined(__wasm__)
 #define CONSOLE_SOFT_EXTENDED_WASM 1
 #else
