@@ -5,11 +5,9 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 
 namespace console::detail {
-
-// The statement at line is about to run.
-void step(int line);
 
 // A variable whose value the trace follows.
 struct Watched {
@@ -17,11 +15,17 @@ struct Watched {
     const void* address;
     std::size_t size;
 };
+
+// The statement at line is about to run, with these local variables in scope.
+void step(int line);
+void step(int line, std::initializer_list<Watched> locals);
+
 void watch(const Watched* list, std::size_t count);
 
 } // namespace console::detail
 
 #define CONSOLE_STEP(line) ::console::detail::step(line)
+#define CONSOLE_STEP_LOCALS(line, ...) ::console::detail::step(line, {__VA_ARGS__})
 // Registered before main runs, once the variables above it have their first values.
 #define CONSOLE_WATCH(...)                                                                         \
     static const ::console::detail::Watched console_watched_[] = {__VA_ARGS__};                    \

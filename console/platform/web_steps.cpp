@@ -5,7 +5,8 @@
 //     each step, the bytes of each that have changed since the step before (the statement
 //     before it changed them), each change as its step (counted from 1, 0 for the start), the
 //     variable's place in the list, the offset and the number of its bytes that changed, and
-//     those bytes.
+//     those bytes;
+//   - the local variables in scope at one step, when asked for.
 // The trace keeps the first steps_kept steps and the changes up to changes_kept bytes, and
 // counts the steps after them: a run is the same for the same input, so what was not kept can
 // be had again by running it again.
@@ -30,6 +31,14 @@ const console::detail::Watched* watched = nullptr;
 std::size_t watched_count = 0;
 constexpr std::size_t copies_size = std::size_t{1} << 16;
 unsigned char copies[copies_size];
+
+// The local variables, which change with every call, are not followed step by step: a run can
+// be asked for those of one step (console_steps_snapshot_at, before it starts), and a run
+// again with the same input gives those of any other.
+std::uint32_t snapshot_step = 0;
+constexpr std::size_t snapshot_kept = std::size_t{1} << 16;
+unsigned char snapshot[snapshot_kept];
+std::size_t snapshot_size = 0;
 
 void put(const void* p, std::size_t n)
 {
@@ -84,6 +93,22 @@ void step(int line)
     compare(steps_run);
 }
 
+void step(int line, std::initializer_list<Watched> locals)
+{
+    step(line);
+    if (steps_run != snapshot_step) return;
+    // The locals at the step asked for: each as its name's address, its size and its bytes.
+    for (const Watched& v : locals) {
+        if (snapshot_size + 6 + v.size > snapshot_kept) break;
+        auto name = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(v.name));
+        auto size = static_cast<std::uint16_t>(v.size);
+        std::memcpy(snapshot + snapshot_size, &name, 4);
+        std::memcpy(snapshot + snapshot_size + 4, &size, 2);
+        std::memcpy(snapshot + snapshot_size + 6, v.address, v.size);
+        snapshot_size += 6 + v.size;
+    }
+}
+
 void watch(const Watched* list, std::size_t count)
 {
     // As many as the copies hold, in their order.
@@ -106,4 +131,7 @@ __attribute__((used)) const std::uint16_t* console_steps_trace() { return trace;
 __attribute__((used)) std::uint32_t console_steps_run() { return steps_run; }
 __attribute__((used)) const unsigned char* console_steps_changes() { return changes; }
 __attribute__((used)) std::size_t console_steps_changes_size() { return changes_size; }
+__attribute__((used)) void console_steps_snapshot_at(std::uint32_t step) { snapshot_step = step; }
+__attribute__((used)) const unsigned char* console_steps_snapshot() { return snapshot; }
+__attribute__((used)) std::size_t console_steps_snapshot_size() { return snapshot_size; }
 }

@@ -6,7 +6,7 @@
 //   node host.cjs MODULE [CLOSED...]
 //
 // With CONSOLE_STEPS_TRACE=FILE, a stepping module's run (web/steps/NAME.js) writes its steps
-// to FILE at its exit.
+// to FILE at its exit; with CONSOLE_STEPS_AT=N as well, the local variables at step N.
 //
 // MODULE is the program's NAME.js beside its NAME.wasm, the same files that the site serves;
 // CLOSED are the standard descriptors that were closed when the command started, which node
@@ -89,6 +89,17 @@ function writeSteps(file) {
     out.push(`${step} ${index} ${offset} ${Buffer.from(heap.subarray(at + p + 10, at + p + 10 + n)).toString('hex')}`);
     p += 10 + n;
   }
+  // Then, for the step asked for by CONSOLE_STEPS_AT, a line for each local variable in scope:
+  // "local", its name and its bytes.
+  const snap = program._console_steps_snapshot(), snapSize = program._console_steps_snapshot_size();
+  const snapView = new DataView(heap.buffer, snap, snapSize);
+  for (let p = 0; p < snapSize;) {
+    const name = snapView.getUint32(p, true), n = snapView.getUint16(p + 4, true);
+    const end = heap.indexOf(0, name);
+    out.push(`local ${Buffer.from(heap.subarray(name, end)).toString('latin1')} ` +
+      Buffer.from(heap.subarray(snap + p + 6, snap + p + 6 + n)).toString('hex'));
+    p += 6 + n;
+  }
   fs.writeFileSync(file, `${out.join('\n')}\n`);
 }
 
@@ -105,5 +116,8 @@ createProgram({
   printErr() {},
 }).then((loaded) => {
   program = loaded;
+  if (process.env.CONSOLE_STEPS_AT && program._console_steps_snapshot_at) {
+    program._console_steps_snapshot_at(Number(process.env.CONSOLE_STEPS_AT));
+  }
   program.start();
 });

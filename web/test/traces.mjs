@@ -1,7 +1,7 @@
 // The steps of a run, as the stepping modules record them, against the source read by hand:
 // for each dialogue the line of every step in order, at chosen steps the statement that runs
-// there (a fragment of its line in main.cpp), and the values of variables at file scope as
-// they stand when that step's statement is about to run.
+// there (a fragment of its line in main.cpp), and the values of variables at file scope and
+// of the locals in scope as they stand when that step's statement is about to run.
 //
 //   node traces.mjs --launchers BUILD/node --source SOURCE_TREE
 import { test } from 'node:test';
@@ -16,13 +16,18 @@ const { values: arg } = parseArgs({ options: { launchers: { type: 'string' }, so
 
 // Each row: the program, what is typed, its exit status, the line of each step, steps
 // (counted from 1) with the statement they are at, and steps with a variable (an element of an
-// array with its index) and its value there. `types` reads the variables: 'int16' for an
-// Integer, 'char' for a char, and [type, N] for an array.
+// array with its index) and its value there, and `locals` the same for local variables.
+// `types` reads the variables: 'int16' for an Integer, 'char' for a char, 'bool', and
+// [type, N] for an array.
 const rows = [
   {
     title: 'rpn-eval ab+ with 2 and 3: each push and pop, the switch, the final print',
     program: 'rpn-eval', input: 'ab+\n2\n3\n', status: 0,
-    types: { top: 'int16', stack: ['int16', 20] },
+    types: { top: 'int16', stack: ['int16', 20], p: ['char', 20], n: 'int16', i: 'int16', a: 'int16', x1: 'int16', x2: 'int16', a_read: 'bool', y: 'int16', x: 'int16' },
+    locals: [
+      [40, 'p', 'ab+)'], [40, 'n', 3], [40, 'i', 2], [40, 'x1', 3], [40, 'x2', 0], [40, 'a_read', true],
+      [39, 'y', 3], [46, 'x1', 3], [46, 'x2', 2], [47, 'x', 5],
+    ],
     values: [
       [1, 'top', -1], [17, 'top', -1], [18, 'top', 0], [18, 'stack[0]', 0], [19, 'stack[0]', 2],
       [30, 'top', 1], [31, 'stack[1]', 3], [39, 'top', 0], [44, 'top', -1], [49, 'top', 0],
@@ -47,7 +52,8 @@ const rows = [
   {
     title: 'expr-convert a+b*c: the operators pushed, then popped into post at the end',
     program: 'expr-convert', input: 'a+b*c\n', status: 0,
-    types: { top: 'int16', i: 'int16', j: 'int16', in: ['char', 20], stack: ['char', 20], post: ['char', 20] },
+    types: { top: 'int16', i: 'int16', j: 'int16', in: ['char', 20], stack: ['char', 20], post: ['char', 20], c: 'char', n: 'int16', x: 'char' },
+    locals: [[70, 'c', '*'], [72, 'x', '*'], [72, 'n', 5], [44, 'c', '*']],
     values: [
       [3, 'in', 'a+b*c'], [5, 'in', 'a+b*c)'], [9, 'stack', '('], [27, 'stack', '(+'], [51, 'stack', '(+*'],
       [51, 'top', 2], [68, 'post', 'abc'], [71, 'top', 1], [73, 'post', 'abc*'], [84, 'post', 'abc*+'],
@@ -64,7 +70,8 @@ const rows = [
   {
     title: 'ring-queue: three inserts, two deletes and the display, f and r moving inside them',
     program: 'ring-queue', input: '1\n10\n1\n20\n1\n30\n2\n2\n3\n4\n', status: 0,
-    types: { f: 'int16', r: 'int16', cq: ['char', 10] },
+    types: { f: 'int16', r: 'int16', cq: ['char', 10], e: 'char', ch: 'int16', i: 'int16' },
+    locals: [[18, 'e', '1'], [75, 'e', '1'], [94, 'e', '2'], [115, 'i', 2], [116, 'i', 2], [117, 'i', 3]],
     values: [
       [18, 'r', 0], [19, 'cq', '1'], [20, 'r', 1], [57, 'r', 2], [58, 'r', 3], [58, 'cq', '123'],
       [75, 'f', 0], [76, 'f', 1], [95, 'f', 2], [112, 'f', 2], [130, 'r', 3],
@@ -78,18 +85,24 @@ const rows = [
   },
 ];
 
-function traced(program, input) {
+// A run with its steps; with at, the locals at that step as well.
+function traced(program, input, at) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'console-steps-'));
   const file = path.join(dir, 'steps');
-  const r = spawnSync(path.join(arg.launchers, 'steps', program), [], {
-    input, env: { ...process.env, CONSOLE_STEPS_TRACE: file }, encoding: 'utf8',
-  });
-  const [run, lines, ...changes] = fs.readFileSync(file, 'utf8').trim().split('\n');
+  const env = { ...process.env, CONSOLE_STEPS_TRACE: file };
+  if (at !== undefined) env.CONSOLE_STEPS_AT = String(at);
+  const r = spawnSync(path.join(arg.launchers, 'steps', program), [], { input, env, encoding: 'utf8' });
+  const [run, lines, ...rest] = fs.readFileSync(file, 'utf8').trim().split('\n');
   fs.rmSync(dir, { recursive: true, force: true });
+  const changes = rest.filter((l) => !l.startsWith('local ')), locals = rest.filter((l) => l.startsWith('local '));
   return {
     status: r.status,
     run: Number(run),
     lines: lines.split(' ').map(Number),
+    locals: new Map(locals.map((l) => {
+      const [, name, hex] = l.split(' ');
+      return [name, Buffer.from(hex, 'hex')];
+    })),
     changes: changes.map((c) => {
       const [step, index, offset, hex] = c.split(' ');
       return { step: Number(step), index: Number(index), offset: Number(offset), bytes: Buffer.from(hex, 'hex') };
@@ -116,7 +129,7 @@ function bytesAt(got, watched, n) {
 function valueOf(bytes, type, element) {
   const [of, count] = Array.isArray(type) ? type : [type, 1];
   const size = of === 'int16' ? 2 : 1;
-  const read = (k) => (of === 'int16' ? bytes.readInt16LE(k * size) : String.fromCharCode(bytes[k]));
+  const read = (k) => (of === 'int16' ? bytes.readInt16LE(k * size) : of === 'bool' ? bytes[k] !== 0 : String.fromCharCode(bytes[k]));
   if (element !== undefined) return read(element);
   if (count === 1) return read(0);
   if (of === 'char') {
@@ -139,6 +152,11 @@ for (const row of rows) {
       const bytes = bytesAt(got, watched, n)[watched.indexOf(variable)];
       const value = valueOf(bytes, row.types[variable], element === undefined ? undefined : Number(element));
       assert.deepEqual(value, want, `${name} at step ${n}`);
+    }
+    for (const [n, name, want] of row.locals || []) {
+      const locals = traced(row.program, row.input, n).locals;
+      assert.ok(locals.has(name), `${name} is in scope at step ${n} (there: ${[...locals.keys()].join(', ')})`);
+      assert.deepEqual(valueOf(locals.get(name), row.types[name]), want, `the local ${name} at step ${n}`);
     }
     for (const [n, fragment] of row.at) {
       const line = got.lines[n - 1];

@@ -25,14 +25,19 @@
 //
 // Every statement of main.cpp must be one of the kinds above: a kind met for the first time
 // stops the tool, naming its line, so that no statement can silently go without a step. The
-// copy is then compiled with the same command (syntax only, each step an empty expression),
-// so that a step placed where it changes the program's meaning, or does not compile, stops the
-// tool too. LINES.json gets {"steps": N, "lines": [...], "watched": [...]}: the number of
-// steps, the line of each, and the variables registered.
+// copy is then compiled with the same command (syntax only, with console/steps.hpp), so that a
+// step placed where it does not compile stops the tool too. A step passes the local variables
+// in scope by their addresses (CONSOLE_STEP_LOCALS), for the trace to show them. LINES.json
+// gets {"steps": N, "lines": [...], "watched": [...]}: the number of steps, the line of each,
+// and the variables registered.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { parseArgs } from 'node:util';
+
+// What makes the steps steps, in the source tree this tool is in.
+const stepsHeader = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'console', 'steps.hpp');
 
 const { values: arg } = parseArgs({
   options: {
@@ -121,16 +126,26 @@ function end(node) {
   if (rest) at += rest[0].length;
   return at;
 }
+// The local variables in scope, outermost first: the function's parameters, then each block's
+// variables once their declaration has run.
+const scopes = [];
+// A step at line, with the locals in scope passed by their addresses.
+function call(line) {
+  const locals = scopes.flat();
+  if (!locals.length) return `CONSOLE_STEP(${line})`;
+  return `CONSOLE_STEP_LOCALS(${line}, ${locals.map((v) => `{"${v}", &${v}, sizeof ${v}}`).join(', ')})`;
+}
 function stepBefore(node) {
   const line = lineOf(begin(node));
-  inserts.push([begin(node), `CONSOLE_STEP(${line}); `]);
+  inserts.push([begin(node), `${call(line)}; `]);
   steps.push(line);
 }
 function stepIn(condition, line) {
-  inserts.push([begin(condition), `(CONSOLE_STEP(${line}), `]);
+  inserts.push([begin(condition), `(${call(line)}, `]);
   inserts.push([condition.range.end.offset + condition.range.end.tokLen, ')']);
   steps.push(line);
 }
+const declared = (decl) => (decl.inner || []).filter((v) => v.kind === 'VarDecl' && v.name).map((v) => v.name);
 
 // Only default-constructs: no initialiser, or a constructor call without arguments.
 const runsNothing = (decl) => (decl.inner || []).every((v) => v.kind !== 'VarDecl' || !v.init ||
@@ -151,7 +166,12 @@ function branch(node) {
 const stepped = new Set(); // the blocks whose statements have their steps
 function statements(block) {
   stepped.add(block.id);
-  for (const s of block.inner || []) statement(s);
+  scopes.push([]);
+  for (const s of block.inner || []) {
+    statement(s);
+    if (s.kind === 'DeclStmt') scopes[scopes.length - 1].push(...declared(s));
+  }
+  scopes.pop();
 }
 
 // A block that the walk above did not reach (a lambda's body, inside an expression) would run
@@ -194,8 +214,10 @@ function statement(node) {
     // inner: init, condition variable, condition, increment, body (absent ones as {}).
     const [init, , cond, , body] = inner;
     if (init && init.kind) stepBefore(node);
+    scopes.push(init && init.kind === 'DeclStmt' ? declared(init) : []);
     if (cond && cond.kind) stepIn(cond, lineOf(begin(node)));
     branch(body);
+    scopes.pop();
     return;
   }
   if (k === 'SwitchStmt') {
@@ -240,7 +262,9 @@ for (const decl of ast.inner || []) {
   if (!own || decl.kind !== 'FunctionDecl') continue;
   const body = (decl.inner || []).find((n) => n.kind === 'CompoundStmt');
   if (body) {
+    scopes.push((decl.inner || []).filter((n) => n.kind === 'ParmVarDecl' && n.name).map((n) => n.name));
     statements(body);
+    scopes.pop();
     everyBlock(body);
   }
 }
@@ -260,7 +284,7 @@ if (watched.length) {
 }
 fs.writeFileSync(arg.out, Buffer.from(out, 'latin1'));
 try {
-  run(['-fsyntax-only', '-DCONSOLE_STEP(L)=((void)(L))', '-DCONSOLE_WATCH(...)=', path.resolve(arg.out)]);
+  run(['-fsyntax-only', '-include', stepsHeader, path.resolve(arg.out)]);
 } catch {
   console.error(`steps: ${arg.out}: the copy with its steps does not compile`);
   fs.rmSync(arg.out);

@@ -20,7 +20,8 @@ int main()
         return 1;
     while (k > 0) k = k - 1;
     for (i = 0; i < 2; i = i + 1) {
-        total = total + twice(i);
+        Integer t = twice(i);
+        total = total + t;
     }
     do {
         n = n + 1;

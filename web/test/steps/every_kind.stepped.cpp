@@ -6,31 +6,32 @@ using namespace console;
 
 Integer total = 0;
 
-Integer twice(Integer x) { CONSOLE_STEP(9); return x * 2; }
+Integer twice(Integer x) { CONSOLE_STEP_LOCALS(9, {"x", &x, sizeof x}); return x * 2; }
 
 int main()
 {
     Integer n, i;
-    CONSOLE_STEP(14); Integer k = 3;
-    CONSOLE_STEP(15); char c = 'b';
-    CONSOLE_STEP(16); if (k == 3) { CONSOLE_STEP(16); total = 1; }
-    else { CONSOLE_STEP(17); if (k == 4) { CONSOLE_STEP(17); total = 2; }
-    else { CONSOLE_STEP(18); total = 3; } }
-    CONSOLE_STEP(19); if (k == 3)
-        { CONSOLE_STEP(20); return 1; }
-    while ((CONSOLE_STEP(21), k > 0)) { CONSOLE_STEP(21); k = k - 1; }
-    CONSOLE_STEP(22); for (i = 0; (CONSOLE_STEP(22), i < 2); i = i + 1) {
-        CONSOLE_STEP(23); total = total + twice(i);
+    CONSOLE_STEP_LOCALS(14, {"n", &n, sizeof n}, {"i", &i, sizeof i}); Integer k = 3;
+    CONSOLE_STEP_LOCALS(15, {"n", &n, sizeof n}, {"i", &i, sizeof i}, {"k", &k, sizeof k}); char c = 'b';
+    CONSOLE_STEP_LOCALS(16, {"n", &n, sizeof n}, {"i", &i, sizeof i}, {"k", &k, sizeof k}, {"c", &c, sizeof c}); if (k == 3) { CONSOLE_STEP_LOCALS(16, {"n", &n, sizeof n}, {"i", &i, sizeof i}, {"k", &k, sizeof k}, {"c", &c, sizeof c}); total = 1; }
+    else { CONSOLE_STEP_LOCALS(17, {"n", &n, sizeof n}, {"i", &i, sizeof i}, {"k", &k, sizeof k}, {"c", &c, sizeof c}); if (k == 4) { CONSOLE_STEP_LOCALS(17, {"n", &n, sizeof n}, {"i", &i, sizeof i}, {"k", &k, sizeof k}, {"c", &c, sizeof c}); total = 2; }
+    else { CONSOLE_STEP_LOCALS(18, {"n", &n, sizeof n}, {"i", &i, sizeof i}, {"k", &k, sizeof k}, {"c", &c, sizeof c}); total = 3; } }
+    CONSOLE_STEP_LOCALS(19, {"n", &n, sizeof n}, {"i", &i, sizeof i}, {"k", &k, sizeof k}, {"c", &c, sizeof c}); if (k == 3)
+        { CONSOLE_STEP_LOCALS(20, {"n", &n, sizeof n}, {"i", &i, sizeof i}, {"k", &k, sizeof k}, {"c", &c, sizeof c}); return 1; }
+    while ((CONSOLE_STEP_LOCALS(21, {"n", &n, sizeof n}, {"i", &i, sizeof i}, {"k", &k, sizeof k}, {"c", &c, sizeof c}), k > 0)) { CONSOLE_STEP_LOCALS(21, {"n", &n, sizeof n}, {"i", &i, sizeof i}, {"k", &k, sizeof k}, {"c", &c, sizeof c}); k = k - 1; }
+    CONSOLE_STEP_LOCALS(22, {"n", &n, sizeof n}, {"i", &i, sizeof i}, {"k", &k, sizeof k}, {"c", &c, sizeof c}); for (i = 0; (CONSOLE_STEP_LOCALS(22, {"n", &n, sizeof n}, {"i", &i, sizeof i}, {"k", &k, sizeof k}, {"c", &c, sizeof c}), i < 2); i = i + 1) {
+        CONSOLE_STEP_LOCALS(23, {"n", &n, sizeof n}, {"i", &i, sizeof i}, {"k", &k, sizeof k}, {"c", &c, sizeof c}); Integer t = twice(i);
+        CONSOLE_STEP_LOCALS(24, {"n", &n, sizeof n}, {"i", &i, sizeof i}, {"k", &k, sizeof k}, {"c", &c, sizeof c}, {"t", &t, sizeof t}); total = total + t;
     }
-    CONSOLE_STEP(25); do {
-        CONSOLE_STEP(26); n = n + 1;
-    } while ((CONSOLE_STEP(27), n < 2));
-    CONSOLE_STEP(28); switch (c) {
-    case 'a': CONSOLE_STEP(29); total = total + 1; CONSOLE_STEP(29); break;
+    CONSOLE_STEP_LOCALS(26, {"n", &n, sizeof n}, {"i", &i, sizeof i}, {"k", &k, sizeof k}, {"c", &c, sizeof c}); do {
+        CONSOLE_STEP_LOCALS(27, {"n", &n, sizeof n}, {"i", &i, sizeof i}, {"k", &k, sizeof k}, {"c", &c, sizeof c}); n = n + 1;
+    } while ((CONSOLE_STEP_LOCALS(28, {"n", &n, sizeof n}, {"i", &i, sizeof i}, {"k", &k, sizeof k}, {"c", &c, sizeof c}), n < 2));
+    CONSOLE_STEP_LOCALS(29, {"n", &n, sizeof n}, {"i", &i, sizeof i}, {"k", &k, sizeof k}, {"c", &c, sizeof c}); switch (c) {
+    case 'a': CONSOLE_STEP_LOCALS(30, {"n", &n, sizeof n}, {"i", &i, sizeof i}, {"k", &k, sizeof k}, {"c", &c, sizeof c}); total = total + 1; CONSOLE_STEP_LOCALS(30, {"n", &n, sizeof n}, {"i", &i, sizeof i}, {"k", &k, sizeof k}, {"c", &c, sizeof c}); break;
     case 'b':
-    case 'c': CONSOLE_STEP(31); if (n == 2) { CONSOLE_STEP(31); total = 0; } CONSOLE_STEP(31); break;
+    case 'c': CONSOLE_STEP_LOCALS(32, {"n", &n, sizeof n}, {"i", &i, sizeof i}, {"k", &k, sizeof k}, {"c", &c, sizeof c}); if (n == 2) { CONSOLE_STEP_LOCALS(32, {"n", &n, sizeof n}, {"i", &i, sizeof i}, {"k", &k, sizeof k}, {"c", &c, sizeof c}); total = 0; } CONSOLE_STEP_LOCALS(32, {"n", &n, sizeof n}, {"i", &i, sizeof i}, {"k", &k, sizeof k}, {"c", &c, sizeof c}); break;
     default:;
     }
-    CONSOLE_STEP(34); print("%d\n", total);
+    CONSOLE_STEP_LOCALS(35, {"n", &n, sizeof n}, {"i", &i, sizeof i}, {"k", &k, sizeof k}, {"c", &c, sizeof c}); print("%d\n", total);
 }
 CONSOLE_WATCH({"total", &total, sizeof total});
