@@ -45,6 +45,10 @@ void note_print(int line)
 
 void note_read(int line) { read_line = line; }
 
+// The bytes of the standard output written so far: with those still in its buffer, where the
+// output stands at each step of a stepping run (web_steps.cpp).
+std::size_t output_written = 0;
+
 // Three pauses, after 2^20, 2^22 and 2^24 stores (ode-solver's steps on the page reach them
 // about 0.02 s, 0.1 s and 0.4 s in): the engine compiles a function that has run long in the
 // background, and one of them finds main's optimised code ready. After them, one more only
@@ -112,7 +116,10 @@ long read(int fd, char* buf, std::size_t n, int& error)
 bool write(int fd, const char* p, std::size_t n, int& error)
 {
     char name[error_name_size] = "";
-    if (console_web_write(fd, p, n, name) != 0) return true;
+    if (console_web_write(fd, p, n, name) != 0) {
+        if (fd == 1) detail::output_written += n;
+        return true;
+    }
     error = code_of(name);
     return false;
 }

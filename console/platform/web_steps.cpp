@@ -6,6 +6,8 @@
 //     before it changed them), each change as its step (counted from 1, 0 for the start), the
 //     variable's place in the list, the offset and the number of its bytes that changed, and
 //     those bytes;
+//   - where the standard output stands at each step (the bytes printed so far), as a change
+//     of its own where it has moved;
 //   - the local variables in scope at one step, when asked for.
 // The trace keeps the first steps_kept steps and the changes up to changes_kept bytes, and
 // counts the steps after them: a run is the same for the same input, so what was not kept can
@@ -14,6 +16,11 @@
 #include <cstring>
 
 #include "steps.hpp"
+#include "streams.hpp"
+
+namespace console::detail {
+extern std::size_t output_written; // platform/web.cpp
+}
 
 namespace {
 
@@ -40,7 +47,9 @@ constexpr std::size_t snapshot_kept = std::size_t{1} << 16;
 unsigned char snapshot[snapshot_kept];
 std::size_t snapshot_size = 0;
 
-void put(const void* p, std::size_t n)
+std::uint32_t output_at = 0; // where the standard output stood at the step before
+
+void keep(const void* p, std::size_t n)
 {
     std::memcpy(changes + changes_size, p, n);
     changes_size += n;
@@ -58,11 +67,11 @@ void changed(std::uint32_t n, std::size_t k, std::size_t from, std::size_t to, u
     }
     auto index = static_cast<std::uint16_t>(k);
     auto offset = static_cast<std::uint16_t>(from), size = static_cast<std::uint16_t>(to - from);
-    put(&n, 4);
-    put(&index, 2);
-    put(&offset, 2);
-    put(&size, 2);
-    put(now + from, to - from);
+    keep(&n, 4);
+    keep(&index, 2);
+    keep(&offset, 2);
+    keep(&size, 2);
+    keep(now + from, to - from);
 }
 
 // The watched bytes that differ from their copies, as changes of step n.
@@ -91,6 +100,22 @@ void step(int line)
     if (steps_run < steps_kept) trace[steps_run] = static_cast<std::uint16_t>(line);
     ++steps_run;
     compare(steps_run);
+    // Where the standard output stands, its bytes written and those still in its buffer, as a
+    // change of its own (place 0xffff, four bytes) when it has moved since the step before.
+    auto at = static_cast<std::uint32_t>(output_written + out.len);
+    if (at != output_at && changes_until == 0xffffffff) {
+        output_at = at;
+        if (changes_size + 14 > changes_kept) {
+            changes_until = steps_run;
+            return;
+        }
+        std::uint16_t index = 0xffff, offset = 0, size = 4;
+        keep(&steps_run, 4);
+        keep(&index, 2);
+        keep(&offset, 2);
+        keep(&size, 2);
+        keep(&at, 4);
+    }
 }
 
 void step(int line, std::initializer_list<Watched> locals)

@@ -74,7 +74,8 @@ const host = {
 // A stepping module's steps (web/steps/NAME.js), for its tests: a line with the number of
 // steps the run made, a line with the line of each step kept, then a line for each change of
 // a watched variable: its step, the variable's place among the watched, the offset of the
-// bytes changed and the bytes in hexadecimal.
+// bytes changed and the bytes in hexadecimal; "output STEP BYTES" where the standard output
+// has moved to BYTES printed by STEP.
 let program = null;
 function writeSteps(file) {
   const heap = program.HEAPU8;
@@ -86,7 +87,8 @@ function writeSteps(file) {
   for (let p = 0; p < size;) {
     const step = view.getUint32(p, true), index = view.getUint16(p + 4, true);
     const offset = view.getUint16(p + 6, true), n = view.getUint16(p + 8, true);
-    out.push(`${step} ${index} ${offset} ${Buffer.from(heap.subarray(at + p + 10, at + p + 10 + n)).toString('hex')}`);
+    if (index === 0xffff) out.push(`output ${step} ${view.getUint32(p + 10, true)}`);
+    else out.push(`${step} ${index} ${offset} ${Buffer.from(heap.subarray(at + p + 10, at + p + 10 + n)).toString('hex')}`);
     p += 10 + n;
   }
   // Then, for the step asked for by CONSOLE_STEPS_AT, a line for each local variable in scope:

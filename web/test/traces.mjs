@@ -16,7 +16,8 @@ const { values: arg } = parseArgs({ options: { launchers: { type: 'string' }, so
 
 // Each row: the program, what is typed, its exit status, the line of each step, steps
 // (counted from 1) with the statement they are at, and steps with a variable (an element of an
-// array with its index) and its value there, and `locals` the same for local variables.
+// array with its index) and its value there, `locals` the same for local variables, and
+// `output` steps with the text that the output so far ends with there ('' for none yet).
 // `types` reads the variables: 'int16' for an Integer, 'char' for a char, 'bool', and
 // [type, N] for an array.
 const rows = [
@@ -24,6 +25,10 @@ const rows = [
     title: 'rpn-eval ab+ with 2 and 3: each push and pop, the switch, the final print',
     program: 'rpn-eval', input: 'ab+\n2\n3\n', status: 0,
     types: { top: 'int16', stack: ['int16', 20], p: ['char', 20], n: 'int16', i: 'int16', a: 'int16', x1: 'int16', x2: 'int16', a_read: 'bool', y: 'int16', x: 'int16' },
+    output: [
+      [1, ''], [3, ''], [4, 'Enter the postfix expression\n:'], [7, 'expression\n:3'],
+      [12, ':3\nEnter the Value of a\n'], [54, 'Enter the Value of b\n'],
+    ],
     locals: [
       [40, 'p', 'ab+)'], [40, 'n', 3], [40, 'i', 2], [40, 'x1', 3], [40, 'x2', 0], [40, 'a_read', true],
       [39, 'y', 3], [46, 'x1', 3], [46, 'x2', 2], [47, 'x', 5],
@@ -71,6 +76,7 @@ const rows = [
     title: 'ring-queue: three inserts, two deletes and the display, f and r moving inside them',
     program: 'ring-queue', input: '1\n10\n1\n20\n1\n30\n2\n2\n3\n4\n', status: 0,
     types: { f: 'int16', r: 'int16', cq: ['char', 10], e: 'char', ch: 'int16', i: 'int16' },
+    output: [[76, '\nEnter Ur Choice\n:'], [77, '\nThe Deleted Element is 1\n'], [130, '\nEnter Ur Choice\n:']],
     locals: [[18, 'e', '1'], [75, 'e', '1'], [94, 'e', '2'], [115, 'i', 2], [116, 'i', 2], [117, 'i', 3]],
     values: [
       [18, 'r', 0], [19, 'cq', '1'], [20, 'r', 1], [57, 'r', 2], [58, 'r', 3], [58, 'cq', '123'],
@@ -91,12 +97,16 @@ function traced(program, input, at) {
   const file = path.join(dir, 'steps');
   const env = { ...process.env, CONSOLE_STEPS_TRACE: file };
   if (at !== undefined) env.CONSOLE_STEPS_AT = String(at);
-  const r = spawnSync(path.join(arg.launchers, 'steps', program), [], { input, env, encoding: 'utf8' });
+  const r = spawnSync(path.join(arg.launchers, 'steps', program), [], { input, env, encoding: 'latin1' });
   const [run, lines, ...rest] = fs.readFileSync(file, 'utf8').trim().split('\n');
   fs.rmSync(dir, { recursive: true, force: true });
-  const changes = rest.filter((l) => !l.startsWith('local ')), locals = rest.filter((l) => l.startsWith('local '));
+  const changes = rest.filter((l) => /^\d/.test(l)), locals = rest.filter((l) => l.startsWith('local '));
+  const output = rest.filter((l) => l.startsWith('output ')).map((l) => l.split(' ').slice(1).map(Number));
   return {
     status: r.status,
+    stdout: r.stdout,
+    // The bytes of the output printed before step n.
+    printedAt: (n) => output.reduce((at, [step, bytes]) => (step <= n ? bytes : at), 0),
     run: Number(run),
     lines: lines.split(' ').map(Number),
     locals: new Map(locals.map((l) => {
@@ -152,6 +162,11 @@ for (const row of rows) {
       const bytes = bytesAt(got, watched, n)[watched.indexOf(variable)];
       const value = valueOf(bytes, row.types[variable], element === undefined ? undefined : Number(element));
       assert.deepEqual(value, want, `${name} at step ${n}`);
+    }
+    for (const [n, want] of row.output || []) {
+      const shown = got.stdout.slice(0, got.printedAt(n));
+      if (want === '') assert.equal(shown, '', `nothing printed before step ${n}`);
+      else assert.ok(shown.endsWith(want), `the output before step ${n} ends ${JSON.stringify(shown.slice(-40))}`);
     }
     for (const [n, name, want] of row.locals || []) {
       const locals = traced(row.program, row.input, n).locals;
