@@ -9,9 +9,10 @@
 //   - where the standard output stands at each step (the bytes printed so far), as a change
 //     of its own where it has moved;
 //   - the local variables in scope at one step, when asked for.
-// The trace keeps the first steps_kept steps and the changes up to changes_kept bytes, and
-// counts the steps after them: a run is the same for the same input, so what was not kept can
-// be had again by running it again.
+// The trace keeps a window of steps_kept steps, from the start or from a step asked for
+// (console_steps_window), and the changes in it up to changes_kept bytes, and counts the steps
+// outside it: a run is the same for the same input, so what was not kept can be had again by
+// running it again with another window.
 #include <cstdint>
 #include <cstring>
 
@@ -27,6 +28,7 @@ namespace {
 constexpr std::uint32_t steps_kept = 1u << 20;
 std::uint16_t trace[steps_kept];
 std::uint32_t steps_run = 0;
+std::uint32_t first_kept = 1; // the first step of the window that the trace keeps
 
 constexpr std::size_t changes_kept = std::size_t{1} << 22;
 unsigned char changes[changes_kept];
@@ -97,13 +99,25 @@ namespace console::detail {
 
 void step(int line)
 {
-    if (steps_run < steps_kept) trace[steps_run] = static_cast<std::uint16_t>(line);
     ++steps_run;
-    compare(steps_run);
+    // Outside the window, a step is only counted.
+    if (steps_run < first_kept || steps_run - first_kept >= steps_kept) return;
+    trace[steps_run - first_kept] = static_cast<std::uint16_t>(line);
+    bool opens = steps_run == first_kept && first_kept > 1;
+    if (opens) {
+        // A window that opens late starts with every watched variable as it stands.
+        unsigned char* copy = copies;
+        for (std::size_t k = 0; k < watched_count; ++k) {
+            changed(steps_run, k, 0, watched[k].size, copy);
+            copy += watched[k].size;
+        }
+    } else {
+        compare(steps_run);
+    }
     // Where the standard output stands, its bytes written and those still in its buffer, as a
     // change of its own (place 0xffff, four bytes) when it has moved since the step before.
     auto at = static_cast<std::uint32_t>(output_written + out.len);
-    if (at != output_at && changes_until == 0xffffffff) {
+    if ((at != output_at || opens) && changes_until == 0xffffffff) {
         output_at = at;
         if (changes_size + 14 > changes_kept) {
             changes_until = steps_run;
@@ -157,6 +171,13 @@ __attribute__((used)) std::uint32_t console_steps_run() { return steps_run; }
 __attribute__((used)) const unsigned char* console_steps_changes() { return changes; }
 __attribute__((used)) std::size_t console_steps_changes_size() { return changes_size; }
 __attribute__((used)) void console_steps_snapshot_at(std::uint32_t step) { snapshot_step = step; }
+// Before the run starts: keep the steps from first on instead of those from the start (a run
+// again with the same input, for steps past what one trace keeps).
+__attribute__((used)) void console_steps_window(std::uint32_t first)
+{
+    first_kept = first < 1 ? 1 : first;
+    if (first_kept > 1) changes_size = 0; // the values at the start are not in the window
+}
 __attribute__((used)) const unsigned char* console_steps_snapshot() { return snapshot; }
 __attribute__((used)) std::size_t console_steps_snapshot_size() { return snapshot_size; }
 }

@@ -6,7 +6,8 @@
 //   node host.cjs MODULE [CLOSED...]
 //
 // With CONSOLE_STEPS_TRACE=FILE, a stepping module's run (web/steps/NAME.js) writes its steps
-// to FILE at its exit; with CONSOLE_STEPS_AT=N as well, the local variables at step N.
+// to FILE at its exit; with CONSOLE_STEPS_AT=N as well, the local variables at step N; with
+// CONSOLE_STEPS_FROM=K, the steps kept from step K on (a window) instead of from the start.
 //
 // MODULE is the program's NAME.js beside its NAME.wasm, the same files that the site serves;
 // CLOSED are the standard descriptors that were closed when the command started, which node
@@ -72,15 +73,16 @@ const host = {
 };
 
 // A stepping module's steps (web/steps/NAME.js), for its tests: a line with the number of
-// steps the run made, a line with the line of each step kept, then a line for each change of
-// a watched variable: its step, the variable's place among the watched, the offset of the
+// steps the run made, a line with the line of each step kept (from CONSOLE_STEPS_FROM on),
+// then a line for each change of a watched variable: its step, the variable's place among the watched, the offset of the
 // bytes changed and the bytes in hexadecimal; "output STEP BYTES" where the standard output
 // has moved to BYTES printed by STEP.
 let program = null;
 function writeSteps(file) {
   const heap = program.HEAPU8;
-  const run = program._console_steps_run();
-  const kept = new Uint16Array(heap.buffer, program._console_steps_trace(), Math.min(run, 1 << 20));
+  const run = program._console_steps_run(), first = Number(process.env.CONSOLE_STEPS_FROM || 1);
+  const count = Math.max(0, Math.min(run - first + 1, 1 << 20));
+  const kept = new Uint16Array(heap.buffer, program._console_steps_trace(), count);
   const out = [String(run), kept.join(' ')];
   const at = program._console_steps_changes(), size = program._console_steps_changes_size();
   const view = new DataView(heap.buffer, at, size);
@@ -120,6 +122,9 @@ createProgram({
   program = loaded;
   if (process.env.CONSOLE_STEPS_AT && program._console_steps_snapshot_at) {
     program._console_steps_snapshot_at(Number(process.env.CONSOLE_STEPS_AT));
+  }
+  if (process.env.CONSOLE_STEPS_FROM && program._console_steps_window) {
+    program._console_steps_window(Number(process.env.CONSOLE_STEPS_FROM));
   }
   program.start();
 });

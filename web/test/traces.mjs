@@ -91,13 +91,15 @@ const rows = [
   },
 ];
 
-// A run with its steps; with at, the locals at that step as well.
-function traced(program, input, at) {
+// A run with its steps; with at, the locals at that step as well; with from, the steps kept
+// from that one on.
+function traced(program, input, at, from) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'console-steps-'));
   const file = path.join(dir, 'steps');
   const env = { ...process.env, CONSOLE_STEPS_TRACE: file };
   if (at !== undefined) env.CONSOLE_STEPS_AT = String(at);
-  const r = spawnSync(path.join(arg.launchers, 'steps', program), [], { input, env, encoding: 'latin1' });
+  if (from !== undefined) env.CONSOLE_STEPS_FROM = String(from);
+  const r = spawnSync(path.join(arg.launchers, 'steps', program), [], { input, env, encoding: 'latin1', maxBuffer: 1 << 28 });
   const [run, lines, ...rest] = fs.readFileSync(file, 'utf8').trim().split('\n');
   fs.rmSync(dir, { recursive: true, force: true });
   const changes = rest.filter((l) => /^\d/.test(l)), locals = rest.filter((l) => l.startsWith('local '));
@@ -108,7 +110,7 @@ function traced(program, input, at) {
     // The bytes of the output printed before step n.
     printedAt: (n) => output.reduce((at, [step, bytes]) => (step <= n ? bytes : at), 0),
     run: Number(run),
-    lines: lines.split(' ').map(Number),
+    lines: lines ? lines.split(' ').map(Number) : [],
     locals: new Map(locals.map((l) => {
       const [, name, hex] = l.split(' ');
       return [name, Buffer.from(hex, 'hex')];
@@ -179,3 +181,35 @@ for (const row of rows) {
     }
   });
 }
+
+// Past what one trace keeps (2^20 steps), the steps are had again by running the same input
+// with a window that opens later: it must agree with any other window where they overlap, in
+// the lines, the variables and the output.
+test('a long run past the trace\'s bound: windows that open later agree with each other and with the start', () => {
+  const input = '1\na\n2\n'.repeat(66666) + '4\n'; // 199,999 lines
+  const types = { f: 'int16', r: 'int16', cq: ['char', 10] };
+  const watched = JSON.parse(fs.readFileSync(path.join(arg.launchers, '..', 'web', 'steps', 'ring-queue.json'), 'utf8')).watched;
+  const from1 = traced('ring-queue', input);
+  const run = from1.run;
+  assert.ok(run > 2 * (1 << 20), `${run} steps, past the bound twice`);
+  assert.equal(from1.lines.length, 1 << 20, 'the first window kept whole');
+  const late = traced('ring-queue', input, undefined, run - 999);
+  const later = traced('ring-queue', input, undefined, run - 499);
+  assert.equal(late.run, run);
+  assert.equal(late.lines.length, 1000, 'the window up to the last step');
+  assert.deepEqual(later.lines, late.lines.slice(500), 'the two windows\' lines where they overlap');
+  assert.equal(late.lines.at(-1), 93, 'the last step is the good-bye');
+  const at = (t, n, name) => valueOf(bytesAt(t, watched, n)[watched.indexOf(name)], types[name]);
+  for (const n of [run - 499, run - 250, run]) {
+    for (const name of ['f', 'r', 'cq']) assert.deepEqual(at(later, n, name), at(late, n, name), `${name} at step ${n}`);
+    assert.equal(later.printedAt(n), late.printedAt(n), `the output before step ${n}`);
+  }
+  assert.equal(at(late, run, 'f'), at(late, run, 'r'), 'every element inserted was deleted');
+  // And a window that opens early agrees with the trace from the start.
+  const early = traced('ring-queue', input, undefined, 1000);
+  assert.deepEqual(early.lines.slice(0, 5000), from1.lines.slice(999, 5999));
+  for (const n of [1000, 1001, 3000]) {
+    for (const name of ['f', 'r', 'cq']) assert.deepEqual(at(early, n, name), at(from1, n, name), `${name} at step ${n}`);
+    assert.equal(early.printedAt(n), from1.printedAt(n), `the output before step ${n}`);
+  }
+});
