@@ -57,23 +57,31 @@ void keep(const void* p, std::size_t n)
     changes_size += n;
 }
 
+// One change of step n: the place of what changed (a watched variable's, or 0xffff for the
+// output), the offset of its bytes that changed, and those bytes. Once one does not fit, no
+// change is kept from that step on.
+void record(std::uint32_t n, std::uint16_t index, std::size_t offset, const void* bytes,
+            std::size_t size)
+{
+    if (changes_until != 0xffffffff) return;
+    if (changes_size + 10 + size > changes_kept) {
+        changes_until = n;
+        return;
+    }
+    auto at = static_cast<std::uint16_t>(offset), count = static_cast<std::uint16_t>(size);
+    keep(&n, 4);
+    keep(&index, 2);
+    keep(&at, 2);
+    keep(&count, 2);
+    keep(bytes, size);
+}
+
 // A change of bytes [from, to) of variable k at step n, with its copy brought up to date.
 void changed(std::uint32_t n, std::size_t k, std::size_t from, std::size_t to, unsigned char* copy)
 {
     const auto* now = static_cast<const unsigned char*>(watched[k].address);
     std::memcpy(copy + from, now + from, to - from);
-    if (changes_until != 0xffffffff) return;
-    if (changes_size + 10 + (to - from) > changes_kept) {
-        changes_until = n;
-        return;
-    }
-    auto index = static_cast<std::uint16_t>(k);
-    auto offset = static_cast<std::uint16_t>(from), size = static_cast<std::uint16_t>(to - from);
-    keep(&n, 4);
-    keep(&index, 2);
-    keep(&offset, 2);
-    keep(&size, 2);
-    keep(now + from, to - from);
+    record(n, static_cast<std::uint16_t>(k), from, now + from, to - from);
 }
 
 // The watched bytes that differ from their copies, as changes of step n.
@@ -117,18 +125,9 @@ void step(int line)
     // Where the standard output stands, its bytes written and those still in its buffer, as a
     // change of its own (place 0xffff, four bytes) when it has moved since the step before.
     auto at = static_cast<std::uint32_t>(output_written + out.len);
-    if ((at != output_at || opens) && changes_until == 0xffffffff) {
+    if (at != output_at || opens) {
         output_at = at;
-        if (changes_size + 14 > changes_kept) {
-            changes_until = steps_run;
-            return;
-        }
-        std::uint16_t index = 0xffff, offset = 0, size = 4;
-        keep(&steps_run, 4);
-        keep(&index, 2);
-        keep(&offset, 2);
-        keep(&size, 2);
-        keep(&at, 4);
+        record(steps_run, 0xffff, 0, &at, 4);
     }
 }
 
