@@ -33,14 +33,15 @@ mergeInto(LibraryManager.library, {
   // functions run, the library's last flush among them, and the program ends with main's
   // status.
   $consoleWebStart__postset: "Module['start'] = consoleWebStart;",
-  $consoleWebStart: function() {
+  // start(true) runs the program's copy with its steps instead (console/steps.hpp).
+  $consoleWebStart: function(stepped) {
     var ended = function(reason) {
       // A program ended by exit_now unwinds with 'unwind'; anything else is a fault of the run.
       if (reason !== 'unwind') throw reason;
     };
     var running;
     try {
-      running = ccall('main', 'number', ['number', 'number'], [0, 0], {async: true});
+      running = ccall(stepped ? 'console_stepped_main' : 'main', 'number', ['number', 'number'], [0, 0], {async: true});
     } catch (e) {
       return ended(e);
     }
@@ -82,6 +83,14 @@ mergeInto(LibraryManager.library, {
   console_web_pause__sig: 'v',
   console_web_pause: function() {
     return Asyncify.handleSleep(function(wakeUp) { setTimeout(wakeUp, 0); });
+  },
+
+  // A stepping run's trace has filled its window, or has kept the locals asked for
+  // (web_steps.cpp): the host's to take, if it wants them. Never suspends.
+  console_web_steps__sig: 'ii',
+  console_web_steps: function(why) {
+    var host = Module['consoleHost'];
+    return host.steps ? (host.steps(why) ? 1 : 0) : 0;
   },
 
   // The prints of the standard output, [position, line], from the one that wrote the next byte

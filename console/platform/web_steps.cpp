@@ -1,5 +1,5 @@
-// The trace of a stepping run (steps.hpp), kept for whoever runs the module to read (the node
-// launcher at the exit; the page as the run goes):
+// The trace of a stepping run (steps.hpp), kept for whoever runs the module to read (the page's
+// worker as the run goes; the node launcher at the exit):
 //   - the line of each statement run, in order;
 //   - the changes of the watched variables: the value of each as the run starts, then, at
 //     each step, the bytes of each that have changed since the step before (the statement
@@ -9,10 +9,12 @@
 //   - where the standard output stands at each step (the bytes printed so far), as a change
 //     of its own where it has moved;
 //   - the local variables in scope at one step, when asked for.
-// The trace keeps a window of steps_kept steps, from the start or from a step asked for
-// (console_steps_window), and the changes in it up to changes_kept bytes, and counts the steps
-// outside it: a run is the same for the same input, so what was not kept can be had again by
-// running it again with another window.
+// The trace keeps a window of at most steps_kept steps, from the start or from a step asked for
+// (console_steps_window), and the changes in it up to changes_kept bytes. When the window is
+// full the host is told (console_web_steps): it may take the window and open the next one at
+// the step that did not fit, which then starts with every watched variable as it stands; if
+// it does not, the steps after the window are only counted. A run is the same for the same
+// input, so what was not kept can be had again by running it again with another window.
 #include <cstdint>
 #include <cstring>
 
@@ -23,17 +25,24 @@ namespace console::detail {
 extern std::size_t output_written; // platform/web.cpp
 }
 
+// The host's: why is 0 for a window that is full, 1 for the step whose locals were asked for,
+// just kept. A nonzero answer says that the host has opened a new window (console_steps_window).
+extern "C" int console_web_steps(int why);
+
 namespace {
 
 constexpr std::uint32_t steps_kept = 1u << 20;
 std::uint16_t trace[steps_kept];
 std::uint32_t steps_run = 0;
 std::uint32_t first_kept = 1; // the first step of the window that the trace keeps
+std::uint32_t kept = 0;       // the steps in the window so far
+bool window_full = false;     // no more steps fit in it
 
 constexpr std::size_t changes_kept = std::size_t{1} << 22;
 unsigned char changes[changes_kept];
 std::size_t changes_size = 0;
-std::uint32_t changes_until = 0xffffffff; // the first step whose changes were not all kept
+// The most bytes that one step can add to the changes: every watched variable and the output.
+std::size_t step_most = 14;
 
 // The watched variables and a copy of each as the trace last saw it.
 const console::detail::Watched* watched = nullptr;
@@ -58,16 +67,11 @@ void keep(const void* p, std::size_t n)
 }
 
 // One change of step n: the place of what changed (a watched variable's, or 0xffff for the
-// output), the offset of its bytes that changed, and those bytes. Once one does not fit, no
-// change is kept from that step on.
+// output), the offset of its bytes that changed, and those bytes. It fits: a step is kept only
+// when all that it can change does (step_most).
 void record(std::uint32_t n, std::uint16_t index, std::size_t offset, const void* bytes,
             std::size_t size)
 {
-    if (changes_until != 0xffffffff) return;
-    if (changes_size + 10 + size > changes_kept) {
-        changes_until = n;
-        return;
-    }
     auto at = static_cast<std::uint16_t>(offset), count = static_cast<std::uint16_t>(size);
     keep(&n, 4);
     keep(&index, 2);
@@ -109,8 +113,12 @@ void step(int line)
 {
     ++steps_run;
     // Outside the window, a step is only counted.
-    if (steps_run < first_kept || steps_run - first_kept >= steps_kept) return;
-    trace[steps_run - first_kept] = static_cast<std::uint16_t>(line);
+    if (steps_run < first_kept || window_full) return;
+    if (kept == steps_kept || changes_size + step_most > changes_kept) {
+        window_full = true;
+        if (!console_web_steps(0) || steps_run != first_kept) return;
+    }
+    trace[kept++] = static_cast<std::uint16_t>(line);
     bool opens = steps_run == first_kept && first_kept > 1;
     if (opens) {
         // A window that opens late starts with every watched variable as it stands.
@@ -131,21 +139,29 @@ void step(int line)
     }
 }
 
-void step(int line, std::initializer_list<Watched> locals)
+bool keeping_locals() { return steps_run == snapshot_step && snapshot_size == 0; }
+
+// The locals at the step asked for: the address of their names, then each one's scalar's
+// address, its size and its bytes, as many as fit.
+void keep_locals(const char* names)
 {
-    step(line);
-    if (steps_run != snapshot_step) return;
-    // The locals at the step asked for: each as its name's address, its size and its bytes.
-    for (const Watched& v : locals) {
-        if (snapshot_size + 6 + v.size > snapshot_kept) break;
-        auto name = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(v.name));
-        auto size = static_cast<std::uint16_t>(v.size);
-        std::memcpy(snapshot + snapshot_size, &name, 4);
-        std::memcpy(snapshot + snapshot_size + 4, &size, 2);
-        std::memcpy(snapshot + snapshot_size + 6, v.address, v.size);
-        snapshot_size += 6 + v.size;
-    }
+    auto at = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(names));
+    std::memcpy(snapshot, &at, 4);
+    snapshot_size = 4;
 }
+
+void keep_local(const char* scalar, const void* bytes, std::size_t size)
+{
+    if (snapshot_size + 6 + size > snapshot_kept) return;
+    auto at = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(scalar));
+    auto count = static_cast<std::uint16_t>(size);
+    std::memcpy(snapshot + snapshot_size, &at, 4);
+    std::memcpy(snapshot + snapshot_size + 4, &count, 2);
+    std::memcpy(snapshot + snapshot_size + 6, bytes, size);
+    snapshot_size += 6 + size;
+}
+
+void locals_kept() { console_web_steps(1); }
 
 void watch(const Watched* list, std::size_t count)
 {
@@ -154,6 +170,7 @@ void watch(const Watched* list, std::size_t count)
     while (k < count && total + list[k].size <= copies_size) total += list[k++].size;
     watched = list;
     watched_count = k;
+    step_most = total + 10 * watched_count + 14;
     unsigned char* copy = copies;
     for (k = 0; k < watched_count; ++k) {
         changed(0, k, 0, watched[k].size, copy);
@@ -167,14 +184,22 @@ void watch(const Watched* list, std::size_t count)
 extern "C" {
 __attribute__((used)) const std::uint16_t* console_steps_trace() { return trace; }
 __attribute__((used)) std::uint32_t console_steps_run() { return steps_run; }
+__attribute__((used)) std::uint32_t console_steps_first() { return first_kept; }
+// The watched variables, in the order of their places in the changes.
+__attribute__((used)) const console::detail::Watched* console_steps_watched() { return watched; }
+__attribute__((used)) std::size_t console_steps_watched_count() { return watched_count; }
+__attribute__((used)) std::uint32_t console_steps_kept() { return kept; }
 __attribute__((used)) const unsigned char* console_steps_changes() { return changes; }
 __attribute__((used)) std::size_t console_steps_changes_size() { return changes_size; }
 __attribute__((used)) void console_steps_snapshot_at(std::uint32_t step) { snapshot_step = step; }
-// Before the run starts: keep the steps from first on instead of those from the start (a run
-// again with the same input, for steps past what one trace keeps).
+// Keep the steps from first on: before the run starts, instead of those from the start (a run
+// again with the same input, for steps past what one trace keeps); during the run, when told
+// that the window is full, from the step that did not fit, once the host has taken the window.
 __attribute__((used)) void console_steps_window(std::uint32_t first)
 {
     first_kept = first < 1 ? 1 : first;
+    kept = 0;
+    window_full = false;
     if (first_kept > 1) changes_size = 0; // the values at the start are not in the window
 }
 __attribute__((used)) const unsigned char* console_steps_snapshot() { return snapshot; }

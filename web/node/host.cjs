@@ -5,7 +5,8 @@
 //
 //   node host.cjs MODULE [CLOSED...]
 //
-// With CONSOLE_STEPS_TRACE=FILE, a stepping module's run (web/steps/NAME.js) writes its steps
+// With CONSOLE_STEPPING=1 the run records its steps (build/web/node/steps/NAME sets it), and
+// with CONSOLE_STEPS_TRACE=FILE as well it writes them
 // to FILE at its exit; with CONSOLE_STEPS_AT=N as well, the local variables at step N; with
 // CONSOLE_STEPS_FROM=K, the steps kept from step K on (a window) instead of from the start.
 //
@@ -67,22 +68,22 @@ const host = {
     return false;
   },
   exit(status) {
-    if (process.env.CONSOLE_STEPS_TRACE && program && program._console_steps_run) writeSteps(process.env.CONSOLE_STEPS_TRACE);
+    if (process.env.CONSOLE_STEPS_TRACE && stepping) writeSteps(process.env.CONSOLE_STEPS_TRACE);
     process.exit(status);
   },
 };
 
-// A stepping module's steps (web/steps/NAME.js), for its tests: a line with the number of
+// A stepping run's steps, for its tests: a line with the number of
 // steps the run made, a line with the line of each step kept (from CONSOLE_STEPS_FROM on),
 // then a line for each change of a watched variable: its step, the variable's place among the watched, the offset of the
 // bytes changed and the bytes in hexadecimal; "output STEP BYTES" where the standard output
 // has moved to BYTES printed by STEP.
 let program = null;
+const stepping = process.env.CONSOLE_STEPPING === '1';
 function writeSteps(file) {
   const heap = program.HEAPU8;
-  const run = program._console_steps_run(), first = Number(process.env.CONSOLE_STEPS_FROM || 1);
-  const count = Math.max(0, Math.min(run - first + 1, 1 << 20));
-  const kept = new Uint16Array(heap.buffer, program._console_steps_trace(), count);
+  const run = program._console_steps_run();
+  const kept = new Uint16Array(heap.buffer, program._console_steps_trace(), program._console_steps_kept());
   const out = [String(run), kept.join(' ')];
   const at = program._console_steps_changes(), size = program._console_steps_changes_size();
   const view = new DataView(heap.buffer, at, size);
@@ -96,13 +97,15 @@ function writeSteps(file) {
   // Then, for the step asked for by CONSOLE_STEPS_AT, a line for each local variable in scope:
   // "local", its name and its bytes.
   const snap = program._console_steps_snapshot(), snapSize = program._console_steps_snapshot_size();
-  const snapView = new DataView(heap.buffer, snap, snapSize);
-  for (let p = 0; p < snapSize;) {
-    const name = snapView.getUint32(p, true), n = snapView.getUint16(p + 4, true);
-    const end = heap.indexOf(0, name);
-    out.push(`local ${Buffer.from(heap.subarray(name, end)).toString('latin1')} ` +
-      Buffer.from(heap.subarray(snap + p + 6, snap + p + 6 + n)).toString('hex'));
-    p += 6 + n;
+  if (snapSize) {
+    const snapView = new DataView(heap.buffer, snap, snapSize);
+    const text = (p) => Buffer.from(heap.subarray(p, heap.indexOf(0, p))).toString('latin1');
+    const names = text(snapView.getUint32(0, true)).split(',');
+    for (let p = 4, k = 0; p < snapSize; k++) {
+      const n = snapView.getUint16(p + 4, true);
+      out.push(`local ${names[k]} ${Buffer.from(heap.subarray(snap + p + 6, snap + p + 6 + n)).toString('hex')}`);
+      p += 6 + n;
+    }
   }
   fs.writeFileSync(file, `${out.join('\n')}\n`);
 }
@@ -120,11 +123,9 @@ createProgram({
   printErr() {},
 }).then((loaded) => {
   program = loaded;
-  if (process.env.CONSOLE_STEPS_AT && program._console_steps_snapshot_at) {
-    program._console_steps_snapshot_at(Number(process.env.CONSOLE_STEPS_AT));
+  if (stepping) {
+    if (process.env.CONSOLE_STEPS_AT) program._console_steps_snapshot_at(Number(process.env.CONSOLE_STEPS_AT));
+    if (process.env.CONSOLE_STEPS_FROM) program._console_steps_window(Number(process.env.CONSOLE_STEPS_FROM));
   }
-  if (process.env.CONSOLE_STEPS_FROM && program._console_steps_window) {
-    program._console_steps_window(Number(process.env.CONSOLE_STEPS_FROM));
-  }
-  program.start();
+  program.start(stepping);
 });

@@ -11,6 +11,7 @@
 //   views.js           the program's source, the lines it reads and prints at, and its data
 //   replay.js          links that type a dialogue, and the link to the lines typed so far
 //   transcript.js      the session as the screen showed it, for Copy transcript, kept bounded
+//   steps.js           going through the run statement by statement, forward and back
 //   embed.js           one program alone in a frame (embed.html)
 import { Terminal } from './xterm/xterm.mjs';
 import { fitColumns } from './fit.js';
@@ -25,6 +26,7 @@ import { Transcript } from './transcript.js';
 import { clearLiveRegion, keepLiveRegionShort } from './screen-reader.js';
 import { Workers } from './workers.js';
 import { Views } from './views.js';
+import { Stepping } from './steps.js';
 
 const $ = (id) => document.getElementById(id);
 // The build's name, by which the programs are asked for (see sw.js).
@@ -58,22 +60,61 @@ const panes = new Panes($('panes'), $('views'));
 
 const decoder = () => new TextDecoder('utf-8', { fatal: false });
 const transcript = new Transcript(); // the session, every run, as the screen showed it
+const SENT_KEPT = 1 << 24; // characters of what was typed kept for typing it again
 let run = null;       // the current run
 
 // The screen gets the program's text (standard error in red); the transcript and the run's own
-// record get it too.
+// record get it too. While an earlier step is shown (steps.js) the screen is the step's: the
+// text waits in the steps' record of the terminal until the live state is shown again.
 function show(text, fd) {
   if (text === '') return;
-  if (fd === 2) {
-    screen.control('\x1b[31m');
-    screen.write(text);
-    screen.control('\x1b[39m');
-  } else {
-    screen.write(text);
-    if (run.name === 'simpson-area') run.out += text;
-  }
+  if (!stepping.viewing) paint({ fd, text });
+  if (fd === 1 && run.name === 'simpson-area') run.out += text;
   transcript.append(text);
 }
+
+// One write of the terminal, as it was first written: the program's output (fd 1 and 2) or the
+// echo of what is typed (fd 0, where it left the cursor's column).
+function paint(entry) {
+  if (entry.fd === 2) {
+    screen.control('\x1b[31m');
+    screen.write(entry.text);
+    screen.control('\x1b[39m');
+  } else if (entry.fd === 1) {
+    screen.write(entry.text);
+  } else if (entry.text.includes('\b')) {
+    // A Backspace at the start of a row goes back to the end of the row before, where a long
+    // line wrapped (the terminal's reverse wraparound, only for the echo).
+    screen.control('\x1b[?45h');
+    screen.write(entry.text, entry.column);
+    screen.control('\x1b[?45l');
+  } else {
+    screen.write(entry.text, entry.column);
+  }
+}
+
+// A run of the program again on the same input, for steps or locals that the page no longer
+// has (steps.js): a worker of its own, ended once it has answered.
+function rerun(again, answered) {
+  const worker = new Worker('worker.js');
+  worker.onmessage = (event) => {
+    const m = event.data;
+    if (m.window || m.locals) answered(m);
+    if (m.window || m.locals || m.abort || m.stale || 'exit' in m) worker.terminate();
+  };
+  worker.onerror = () => worker.terminate();
+  worker.postMessage({ start: run.name, version, again });
+  return worker;
+}
+const stepping = new Stepping({ screen, views, redraw: paint, rerun });
+// Turned on, stepping runs the program again from the start, with what was typed into it so
+// far typed again, its steps recorded from the first.
+stepping.onToggle = (on) => {
+  if (!on || !run) return;
+  const text = run.sentText;
+  choose(run.name);
+  if (text) run.replay = new Replay(text, (line) => run.discipline.feed(line));
+};
 
 function setStatus(text, kind) {
   $('status').textContent = text;
@@ -105,6 +146,8 @@ function finish(text, kind) {
   tick();
   $('again').disabled = false;
   if (run.name === 'simpson-area') plot();
+  stepping.finished = true;
+  stepping.settled();
 }
 
 function plot() {
@@ -127,31 +170,36 @@ function start(name) {
   const current = {
     name, worker, out: '', ended: false, started: performance.now(),
     decoders: { 1: decoder(), 2: decoder() }, typed: new Typed(), replay: null,
+    sentText: '', printed: 0,
   };
   run = current;
+  stepping.reset(name);
   current.discipline = new LineDiscipline({
     echo: (text, column) => {
       views.echo(text);
-      // A Backspace at the start of a row goes back to the end of the row before, where a long
-      // line wrapped (the terminal's reverse wraparound, only for the echo).
-      if (text.includes('\b')) {
-        screen.control('\x1b[?45h');
-        screen.write(text, column);
-        screen.control('\x1b[?45l');
-      } else {
-        screen.write(text, column);
-      }
+      const entry = { fd: 0, text, column, input: stepping.sent };
+      stepping.written(entry);
+      if (!stepping.viewing) paint(entry);
     },
     column: () => screen.column,
     send: (chunks) => {
       for (const chunk of chunks) {
-        transcript.append(typed.decode(chunk));
+        const text = typed.decode(chunk);
+        transcript.append(text);
         current.typed.sent(chunk);
+        stepping.typed(chunk);
+        // What was sent, as a link's text types it again (replay.js), while it is not too long.
+        if (current.sentText !== null) {
+          current.sentText += text.endsWith('\n') ? text : `${text}\x04`;
+          if (current.sentText.length > SENT_KEPT) current.sentText = null;
+        }
       }
       worker.postMessage({ input: chunks }, chunks.map((chunk) => chunk.buffer));
     },
     end: () => {
       current.typed.ended();
+      stepping.inputEnded();
+      if (current.sentText !== null) current.sentText += '\x04';
       worker.postMessage({ end: true });
     },
     interrupt: () => {
@@ -163,16 +211,21 @@ function start(name) {
     if (run !== current || current.ended) return; // a message of a run already over
     const m = event.data;
     views.message(m);
+    stepping.message(m);
     // A link's next line is typed when the program waits with nothing left to read. At its
     // first wait, the line to type is brought into view.
     if ('wait' in m) {
       current.replay?.waiting();
       if (!current.waited) keepInputInView();
       current.waited = true;
+      if (!current.replay || current.replay.done) stepping.settled();
     }
     if (m.bytes) {
       views.output(m.bytes, m.fd, m.sites);
-      show(current.decoders[m.fd].decode(m.bytes, { stream: true }), m.fd);
+      const text = current.decoders[m.fd].decode(m.bytes, { stream: true });
+      stepping.written({ fd: m.fd, text, bytes: m.bytes, start: current.printed, step: m.step });
+      if (m.fd === 1) current.printed += m.bytes.length;
+      show(text, m.fd);
     }
     else if ('exit' in m) finish(`exit status ${m.exit}`, m.exit === 0 ? 'ok' : 'failed');
     else if (m.stale) finish('a new version of the course is ready: reload the page to run it', 'failed');
@@ -184,7 +237,7 @@ function start(name) {
     event.preventDefault();
     finish(`could not run: ${event.message || 'the program did not load'}`, 'failed');
   };
-  worker.postMessage({ start: name, version });
+  worker.postMessage({ start: name, version, stepping: stepping.on });
 
   setStatus('running', 'running');
   $('again').disabled = true;
@@ -198,6 +251,8 @@ function start(name) {
 // While a link's lines are typed, the keyboard waits, but for Ctrl-C.
 function typedText(data) {
   if (!run || run.ended) return;
+  // Typed while an earlier step is shown: the live state first, where the program waits.
+  if (stepping.viewing) stepping.toEnd();
   if (!run.replay || run.replay.done || data === '\x03') run.discipline.feed(data);
 }
 term.onData(typedText);
@@ -276,6 +331,7 @@ function shownName(name) {
 function none(unknown) {
   stop('stopped: no program chosen');
   run = null;
+  stepping.reset(null);
   screen.reset();
   screen.control('\x1b[2mThe program you choose runs here.\x1b[0m\x1b[?25l');
   setStatus('', '');
@@ -315,7 +371,7 @@ function programNamed(name) {
 
 function route() {
   const raw = location.hash.slice(1);
-  const { name: given, input, error } = parseLink(raw);
+  const { name: given, input, error, step } = parseLink(raw);
   const name = programNamed(given);
   if (name === null) {
     none(raw === '' ? null : given);
@@ -326,9 +382,12 @@ function route() {
     const at = raw.indexOf('?');
     history.replaceState(history.state, '', `#${name}${at < 0 ? '' : raw.slice(at)}`);
   }
+  // A link to a step turns stepping on and shows the step once the link's lines are typed.
+  if (step !== null) stepping.turnOn();
   choose(name);
   if (error) note(error);
   else if (input) run.replay = new Replay(input, (text) => run.discipline.feed(text));
+  if (step !== null) stepping.goWhenThere(step);
 }
 window.addEventListener('hashchange', route);
 // Choosing the program that is already open runs it again, as its link changes nothing.
@@ -390,7 +449,8 @@ steadyLabels($('copy'), ['Copy transcript', 'Copied', 'Shown below']);
 
 $('link').addEventListener('click', async () => {
   if (!run) return;
-  const { link, error } = linkTo(location.href.replace(/#.*/, ''), run.name, run.typed);
+  const { link, error } = linkTo(location.href.replace(/#.*/, ''), run.name, run.typed,
+    stepping.viewing ? stepping.shown : null);
   if (error) {
     note(error);
     label($('link'), 'Too long for a link', 'Link to this dialogue');

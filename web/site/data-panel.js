@@ -33,7 +33,7 @@ function scalarText(layout, v) {
   return String(v);
 }
 
-function valueText(layout, v) {
+export function valueText(layout, v) {
   if (layout.scalar) return scalarText(layout, v);
   if (layout.of.scalar === 'char') return v.map((c) => character(c)).join(' ');
   return `${v.map((x) => valueText(layout.of, x)).join(', ')}`;
@@ -120,7 +120,8 @@ export class DataPanel {
     this.section.hidden = !this.layout;
   }
 
-  show(values) {
+  // values: each variable's, by name; when, where they are not the live ones, what they are.
+  show(values, when = null) {
     if (!this.layout || !values) return;
     const variables = new Map(this.layout.variables.map((v) => [v.name, v]));
     const pictures = (this.layout.view || []).map((d) => drawings[d.draw](d, variables, values));
@@ -129,7 +130,7 @@ export class DataPanel {
       el('td', { text: v.type }),
       el('td', { class: 'value', text: valueText(v.layout, values[v.name]) })));
     const table = el('table', { class: 'variables' },
-      el('caption', { text: 'Variables at file scope, as the program\'s memory holds them' }),
+      el('caption', { text: `Variables at file scope, as the program's memory holds them${when ? ` ${when}` : ''}` }),
       el('thead', {}, el('tr', {}, el('th', { scope: 'col', text: 'name' }),
         el('th', { scope: 'col', text: 'type' }), el('th', { scope: 'col', text: 'value' }))),
       el('tbody', {}, ...rows));

@@ -11,7 +11,7 @@ export class SourceView {
     this.announce = announce;
     this.name = null;
     this.loaded = Promise.resolve();
-    this.marks = { waiting: null, printed: null, chosen: [] };
+    this.marks = { waiting: null, printed: null, step: null, chosen: [] };
     this.cache = new Map();
     // A panel hidden when the line was marked (behind the Manual tab, or the embed's toggle)
     // could not scroll to it: it does when it is shown again.
@@ -32,7 +32,7 @@ export class SourceView {
     if (!this.cache.has(name)) {
       this.cache.set(name, fetch(`source/${name}.html`).then((r) => (r.ok ? r.text() : '')));
     }
-    this.marks = { waiting: null, printed: null, chosen: [] };
+    this.marks = { waiting: null, printed: null, step: null, chosen: [] };
     this.panel.dataset.waits = '0';
     this.loaded = this.cache.get(name).then((html) => {
       if (this.name === name) this.panel.innerHTML = html;
@@ -86,6 +86,13 @@ export class SourceView {
       this.reveal(li);
       this.saying = setTimeout(() => this.announce(`Waiting at line ${n}: ${this.text(n)}`), 400);
     }
+  }
+
+  // The statement of the step shown (steps.js), brought into view; null: none.
+  async step(n) {
+    await this.loaded;
+    const li = this.mark('step', n);
+    if (li) this.reveal(li);
   }
 
   async printed(n) {

@@ -15,6 +15,9 @@ export class Views {
     // paste read line by line, or a flood of output, costs the page one update a frame or so.
     this.state = { wait: null, printed: null, values: null };
     this.timer = null;
+    this.layout = null;     // the program's variables at file scope (programs/NAME.data.json)
+    this.live = null;       // their values at the last wait or the end
+    this.stepShown = false; // the panel shows a step's values (steps.js), not the live ones
     const status = $('view-status');
     // Said once for each change, politely; never for a keystroke.
     this.source = new SourceView($('source-code'), (text) => { status.textContent = text; });
@@ -44,6 +47,9 @@ export class Views {
     clearTimeout(this.timer);
     this.timer = null;
     this.state = { wait: null, printed: null, values: null };
+    this.layout = null;
+    this.live = null;
+    this.stepShown = false;
     this.data.reset(null);
     return this.source.load(name);
   }
@@ -73,7 +79,10 @@ export class Views {
   }
 
   message(m) {
-    if ('layout' in m) this.data.reset(m.layout);
+    if ('layout' in m) {
+      this.layout = m.layout && m.layout.variables.length ? m.layout : null;
+      this.data.reset(m.layout);
+    }
     if ('wait' in m) {
       this.source.count();
       this.update({ wait: m.wait, values: m.values });
@@ -93,8 +102,26 @@ export class Views {
     const s = this.state;
     this.source.wait(s.wait);
     this.source.printed(s.printed);
-    if (s.values) this.data.show(s.values);
+    if (s.values) {
+      this.live = s.values;
+      if (!this.stepShown) this.data.show(s.values);
+    }
     s.values = null;
+  }
+
+  // A step of the run (steps.js): its line marked, and the panel with the values there.
+  showStep(line, values) {
+    this.source.step(line);
+    this.stepShown = true;
+    if (values) this.data.show(values, 'at the step shown');
+  }
+
+  // The live state again: the last step's line marked (null: none), the panel's live values.
+  showLive(line) {
+    this.source.step(line);
+    if (!this.stepShown) return;
+    this.stepShown = false;
+    if (this.live) this.data.show(this.live);
   }
 
   // The run is over: it waits nowhere, the last print is no longer marked, and the panel shows

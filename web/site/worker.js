@@ -16,7 +16,22 @@
 // its main.cpp and the values of its variables read from its memory, and {resumed: true} when
 // that read has its line; sites, for the standard
 // output, the prints that wrote the bytes (pairs offset, line, see console/platform/web.js).
+//
+// Stepping (steps.js): {start, version, stepping: true} records the run's steps as it goes
+// (console/platform/web_steps.cpp), and the worker sends {watched: [{name, size, scalar}]}, the
+// variables that they follow, then the steps, at each wait, at the end and
+// whenever the module's window is full, as {steps: {first, window, lines, changes, run, reads}}:
+// the lines of the steps first, first + 1, ... since the last message (window: the first of
+// a new window, whose changes begin with every variable's value), the changes recorded since
+// then (their format is web_steps.cpp's), the steps run so far, and for each read that took
+// input since then its step and the input's bytes taken so far (pairs). Each write then carries
+// the step it was made at, {fd, bytes, sites, step}. {start, version, again: {input, ended, from,
+// at}} runs the program again on the input given, its output not sent, for the window of steps
+// from step `from` ({window: {first, lines, changes}}, as much as the module keeps) or for the
+// local variables in scope at step `at` ({locals: [{name, scalar, bytes}]}, [] for none), and
+// sends what was asked for as soon as it has it.
 'use strict';
+importScripts('values.js');
 
 const chunks = [];  // entered lines not yet read, oldest first
 let at = 0;         // where the first of chunks is not read yet
@@ -25,28 +40,21 @@ let waiting = null; // the program's read that is waiting for a line
 let started = false;
 let program = null; // the running module
 let layout = null;  // the program's variables: {variables: [{name, address, layout}], view}
+let stepping = false;
+let again = null;   // a run again, for steps or locals that the page no longer has
+let sent = { lines: 0, changes: 0 }; // what of the module's window has been sent
+let reads = [];     // the reads that took input since the last steps sent: step, bytes taken
+let taken = 0;      // the input's bytes that the program has read
 
-// A variable's value as the program's memory holds it now: a number (a Character's code for a
-// char) or a list of them.
-const scalars = {
-  int8: [1, (v, a) => v.getInt8(a)], uint8: [1, (v, a) => v.getUint8(a)], char: [1, (v, a) => v.getInt8(a)],
-  int16: [2, (v, a) => v.getInt16(a, true)], uint16: [2, (v, a) => v.getUint16(a, true)],
-  int32: [4, (v, a) => v.getInt32(a, true)], uint32: [4, (v, a) => v.getUint32(a, true)],
-  float32: [4, (v, a) => v.getFloat32(a, true)], float64: [8, (v, a) => v.getFloat64(a, true)],
-};
-function sizeOf(l) {
-  return l.scalar ? scalars[l.scalar][0] : l.array * sizeOf(l.of);
-}
-function valueAt(view, address, l) {
-  if (l.scalar) return scalars[l.scalar][1](view, address);
-  const size = sizeOf(l.of);
-  return Array.from({ length: l.array }, (_, k) => valueAt(view, address + k * size, l.of));
-}
+// The variables' values as the program's memory holds them now.
+const { valueAt } = consoleValues;
+// Stepping, the variables are the copy's with the steps, wherever they are (watchedList).
+let addresses = new Map();
 function values() {
   if (!program || !layout) return null;
   const memory = program.HEAPU8;
   const view = new DataView(memory.buffer, memory.byteOffset, memory.byteLength);
-  return Object.fromEntries(layout.variables.map((v) => [v.name, valueAt(view, v.address, v.layout)]));
+  return Object.fromEntries(layout.variables.map((v) => [v.name, valueAt(view, addresses.get(v.name) ?? v.address, v.layout)]));
 }
 
 // A read takes what is left of the oldest line and no more, as a terminal's read does.
@@ -67,28 +75,121 @@ function serve() {
   if (!waiting || (chunks.length === 0 && !ended)) return;
   const { n, done, told } = waiting;
   waiting = null;
-  if (told) postMessage({ resumed: true });
-  done(chunks.length ? take(n) : new Uint8Array(0));
+  if (told && !again) postMessage({ resumed: true });
+  const bytes = chunks.length ? take(n) : new Uint8Array(0);
+  if (stepping) {
+    taken += bytes.length;
+    reads.push(program._console_steps_run(), taken);
+  }
+  done(bytes);
+}
+
+// The variables that the steps follow: name, size and scalar of each (steps.hpp's Watched).
+function watchedList() {
+  const heap = program.HEAPU8;
+  const view = new DataView(heap.buffer);
+  const text = (p) => String.fromCharCode(...heap.subarray(p, heap.indexOf(0, p)));
+  const list = [];
+  for (let k = 0, at = program._console_steps_watched(); k < program._console_steps_watched_count(); k++, at += 16) {
+    list.push({ name: text(view.getUint32(at, true)), address: view.getUint32(at + 4, true),
+      size: view.getUint32(at + 8, true), scalar: text(view.getUint32(at + 12, true)) });
+  }
+  return list;
+}
+
+// The steps recorded since the last sent, as one message.
+function sendSteps() {
+  const heap = program.HEAPU8;
+  const kept = program._console_steps_kept();
+  const size = program._console_steps_changes_size();
+  const lines = new Uint16Array(heap.buffer, program._console_steps_trace() + 2 * sent.lines, kept - sent.lines).slice();
+  const changes = heap.slice(program._console_steps_changes() + sent.changes, program._console_steps_changes() + size);
+  const first = program._console_steps_first() + sent.lines;
+  const window = sent.lines === 0; // the first of a window: it starts with every variable's value
+  sent = { lines: kept, changes: size };
+  const r = new Uint32Array(reads);
+  reads = [];
+  postMessage({ steps: { first, window, lines, changes, run: program._console_steps_run(), reads: r } },
+    [lines.buffer, changes.buffer, r.buffer]);
+}
+
+// A run again: the window it keeps, once the module has it all.
+function sendWindow() {
+  const heap = program.HEAPU8;
+  const at = program._console_steps_changes();
+  postMessage({ window: {
+    first: program._console_steps_first(),
+    lines: new Uint16Array(heap.buffer, program._console_steps_trace(), program._console_steps_kept()).slice(),
+    changes: heap.slice(at, at + program._console_steps_changes_size()),
+  } });
+}
+
+// A run again: the locals kept at the step asked for (web_steps.cpp).
+function sendLocals() {
+  const heap = program.HEAPU8;
+  const at = program._console_steps_snapshot(), size = program._console_steps_snapshot_size();
+  const view = new DataView(heap.buffer, at, size);
+  const text = (p) => String.fromCharCode(...heap.subarray(p, heap.indexOf(0, p)));
+  const locals = [];
+  const names = size ? text(view.getUint32(0, true)).split(',') : [];
+  for (let p = 4, k = 0; p < size; k++) {
+    const n = view.getUint16(p + 4, true);
+    locals.push({ name: names[k], scalar: text(view.getUint32(p, true)), bytes: heap.slice(at + p + 6, at + p + 6 + n) });
+    p += 6 + n;
+  }
+  postMessage({ locals });
+}
+
+// What a run again was for, sent once it has it (or the run can give no more); then it ends. It asks
+// for one of the two: the window from step `from`, or the locals at step `at`.
+function againDone() {
+  if (again.done) return;
+  again.done = true;
+  if (again.from) sendWindow();
+  else sendLocals();
+  close();
 }
 
 const host = {
   read(fd, n, done, line) {
     waiting = { n, done };
     serve();
-    if (waiting) {
+    if (waiting && again) againDone(); // the input given has all been read
+    else if (waiting) {
       waiting.told = true;
+      if (stepping) sendSteps();
       postMessage({ wait: line, values: values() });
     }
   },
   write(fd, bytes, sites) {
+    if (again) return null;
     // bytes is the program's copy of its buffer: handed over, not copied again.
-    postMessage({ fd, bytes, sites }, sites ? [bytes.buffer, sites.buffer] : [bytes.buffer]);
+    const step = stepping ? program._console_steps_run() : undefined;
+    postMessage({ fd, bytes, sites, step }, sites ? [bytes.buffer, sites.buffer] : [bytes.buffer]);
     return null;
+  },
+  // The module's window of steps is full (why 0), or it has the locals asked for (why 1).
+  steps(why) {
+    if (again) {
+      if ((why === 0) === Boolean(again.from)) againDone();
+      return false;
+    }
+    if (why !== 0) return false;
+    // The window is sent, and the next opens at the step that did not fit.
+    sendSteps();
+    program._console_steps_window(program._console_steps_run());
+    sent = { lines: 0, changes: 0 };
+    return true;
   },
   inputWaiting() {
     return chunks.length > 0 || ended;
   },
   exit(status) {
+    if (again) {
+      againDone();
+      return;
+    }
+    if (stepping) sendSteps();
     postMessage({ exit: status, values: values() });
     close();
   },
@@ -129,9 +230,24 @@ onmessage = (event) => {
     Promise.all([loaded, layoutLoaded]).then(([module, data]) => {
       program = module;
       layout = data;
-      postMessage({ layout });
+      stepping = Boolean(m.stepping || m.again);
+      if (m.again) {
+        again = m.again;
+        // For the locals, the window opens where they are: nothing before is kept.
+        program._console_steps_window(again.from || again.at);
+        if (!again.from) program._console_steps_snapshot_at(again.at);
+        for (const chunk of again.input) if (chunk.length) chunks.push(chunk);
+        ended = again.ended;
+      } else {
+        postMessage({ layout });
+        if (stepping) {
+          const watched = watchedList();
+          addresses = new Map(watched.map((v) => [v.name, v.address]));
+          postMessage({ watched });
+        }
+      }
       started = true;
-      program.start();
+      program.start(stepping);
     });
   } else if (m.input) {
     for (const chunk of m.input) if (chunk.length) chunks.push(chunk);

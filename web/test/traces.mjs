@@ -182,7 +182,7 @@ for (const row of rows) {
   });
 }
 
-// Past what one trace keeps (2^20 steps), the steps are had again by running the same input
+// Past what one trace keeps (2^20 steps, or 4 MB of changes), the steps are had again by running the same input
 // with a window that opens later: it must agree with any other window where they overlap, in
 // the lines, the variables and the output.
 test('a long run past the trace\'s bound: windows that open later agree with each other and with the start', () => {
@@ -192,7 +192,9 @@ test('a long run past the trace\'s bound: windows that open later agree with eac
   const from1 = traced('ring-queue', input);
   const run = from1.run;
   assert.ok(run > 2 * (1 << 20), `${run} steps, past the bound twice`);
-  assert.equal(from1.lines.length, 1 << 20, 'the first window kept whole');
+  // A window ends at 2^20 steps, or earlier where the next step's changes might not fit.
+  const first = from1.lines.length;
+  assert.ok(first > 1 << 19 && first <= 1 << 20, `the first window keeps ${first} steps`);
   const late = traced('ring-queue', input, undefined, run - 999);
   const later = traced('ring-queue', input, undefined, run - 499);
   assert.equal(late.run, run);

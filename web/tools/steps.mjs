@@ -27,7 +27,7 @@
 // stops the tool, naming its line, so that no statement can silently go without a step. The
 // copy is then compiled with the same command (syntax only, with console/steps.hpp), so that a
 // step placed where it does not compile stops the tool too. A step passes the local variables
-// in scope by their addresses (CONSOLE_STEP_LOCALS), for the trace to show them. LINES.json
+// in scope, their names and values (CONSOLE_STEP_LOCALS), for the trace to show them. LINES.json
 // gets {"steps": N, "lines": [...], "watched": [...]}: the number of steps, the line of each,
 // and the variables registered.
 import { execFileSync } from 'node:child_process';
@@ -129,11 +129,11 @@ function end(node) {
 // The local variables in scope, outermost first: the function's parameters, then each block's
 // variables once their declaration has run.
 const scopes = [];
-// A step at line, with the locals in scope passed by their addresses.
+// A step at line, with the names of the locals in scope and their values.
 function call(line) {
   const locals = scopes.flat();
   if (!locals.length) return `CONSOLE_STEP(${line})`;
-  return `CONSOLE_STEP_LOCALS(${line}, ${locals.map((v) => `{"${v}", &${v}, sizeof ${v}}`).join(', ')})`;
+  return `CONSOLE_STEP_LOCALS(${line}, "${locals.join(',')}", ${locals.map((v) => `CONSOLE_LOCAL(${v})`).join(', ')})`;
 }
 function stepBefore(node) {
   const line = lineOf(begin(node));
@@ -251,6 +251,7 @@ function subParts(node) {
 }
 
 const watched = [];
+let opens = null; // where main.cpp's first declaration begins, after its includes
 for (const decl of ast.inner || []) {
   const before = file;
   seen(decl.loc);
@@ -258,6 +259,7 @@ for (const decl of ast.inner || []) {
   const own = ownFile(file);
   file = before;
   walk(decl);
+  if (own && decl.range && opens === null) opens = begin(decl);
   if (own && decl.kind === 'VarDecl' && !/^const /.test(decl.type.qualType)) watched.push(decl.name);
   if (!own || decl.kind !== 'FunctionDecl') continue;
   const body = (decl.inner || []).find((n) => n.kind === 'CompoundStmt');
@@ -266,6 +268,9 @@ for (const decl of ast.inner || []) {
     statements(body);
     scopes.pop();
     everyBlock(body);
+    // A main in a namespace is a function like any other: it returns 0 as main does when it
+    // runs off its end, on the line of its closing brace.
+    if (decl.name === 'main') inserts.push([body.range.end.offset, 'return 0; ']);
   }
 }
 
@@ -273,15 +278,19 @@ if (!steps.length) {
   console.error(`steps: ${arg.source}: no statement found: not the dump of this file?`);
   process.exit(1);
 }
+// The copy's own declarations in a namespace of their own, so that the module can carry the
+// program as it is beside its copy with steps (web/CMakeLists.txt).
+inserts.push([opens, 'namespace console_stepped { ']);
 // From the last offset; at one offset the first insert made ends up in front ("{ " before the
 // step it encloses).
 inserts.forEach((insert, k) => insert.push(k));
 inserts.sort((a, b) => b[0] - a[0] || b[2] - a[2]);
 let out = text;
 for (const [at, what] of inserts) out = out.slice(0, at) + what + out.slice(at);
-if (watched.length) {
-  out += `${out.endsWith('\n') ? '' : '\n'}CONSOLE_WATCH(${watched.map((v) => `{"${v}", &${v}, sizeof ${v}}`).join(', ')});\n`;
-}
+out += out.endsWith('\n') ? '' : '\n';
+if (watched.length) out += `CONSOLE_WATCH(${watched.map((v) => `CONSOLE_VARIABLE(${v})`).join(', ')});\n`;
+out += '} // namespace console_stepped\n';
+out += 'extern "C" int console_stepped_main() { return console_stepped::main(); }\n';
 fs.writeFileSync(arg.out, Buffer.from(out, 'latin1'));
 try {
   run(['-fsyntax-only', '-include', stepsHeader, path.resolve(arg.out)]);
