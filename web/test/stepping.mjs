@@ -85,16 +85,20 @@ async function stepped(name, dialogue, status) {
 }
 
 const rpn = [['Enter the postfix expression\n:', 'ab+'], ['Enter the Value of a', '2'], ['Enter the Value of b', '3']];
+const ringQueue = [
+  ['Enter ur Choice\n:', '1'], ['Enter the Element', '10'], ['Enter Ur Choice\n:', '1'], ['Enter the Element', '20'],
+  ['Enter Ur Choice\n:', '1'], ['Enter the Element', '30'], ['Enter Ur Choice\n:', '2'], ['Enter Ur Choice\n:', '2'],
+  ['Enter Ur Choice\n:', '3'], ['Enter Ur Choice\n:', '4'],
+];
 
-describe('a run, statement by statement', () => {
-  test('rpn-eval ab+ with 2 and 3: the pushes and pops, with the stack, top and the locals at each', async () => {
-    const page = await stepped('rpn-eval', rpn, 'exit status 0');
-    const end = await shown(page);
-    assert.equal(end.steps, 54);
-    assert.equal(end.step, 54);
-    // step, a fragment of the statement marked, the data (top and the stack's cells shown),
-    // the locals, and the end of the screen's text there
-    const rows = [
+// Each row: a dialogue typed with stepping on, its steps, and at chosen steps a fragment of the
+// statement marked, the data table's values there (a string, or a pattern), the locals' and
+// the end of the screen's text (null: not looked at). Checked against the source by hand.
+const traces = [
+  {
+    title: 'rpn-eval ab+ with 2 and 3: each push and pop, with the stack, top and the locals',
+    program: 'rpn-eval', dialogue: rpn, status: 'exit status 0', steps: 54,
+    at: [
       [4, 'read("%s", p)', { top: '-1' }, {}, 'Enter the postfix expression\n:'],
       [17, 'top = top + 1', { top: '-1' }, { x: '2' }, 'Enter the Value of a\n2'],
       [18, 'stack[top] = x', { top: '0', stack: /^0, / }, { x: '2' }, null],
@@ -106,33 +110,85 @@ describe('a run, statement by statement', () => {
       [46, "case '+': push(x2 + x1)", { top: '-1' }, { x1: '3', x2: '2' }, null],
       [49, 'stack[top] = x', { top: '0', stack: /^2, 3, / }, { x: '5' }, null],
       [50, "case '+': push(x2 + x1); break", { top: '0', stack: /^5, 3, / }, { x1: '3', x2: '2' }, null],
-      [54, 'The Final Answer', { top: '0' }, {}, 'The Final Answer is 5\n\n'],
-    ];
-    for (const [n, fragment, data, locals, tail] of rows) {
-      await goTo(page, n);
-      let s;
-      await until(`the locals at step ${n}`, async () => {
-        s = await shown(page);
-        return { ok: s.localsAt === n, why: `the locals are of step ${s.localsAt}` };
-      });
-      assert.ok(s.text.includes(fragment), `step ${n} marks "${s.text}", not "${fragment}"`);
-      for (const [name, want] of Object.entries(data)) {
-        if (want instanceof RegExp) assert.match(s.data[name], want, `${name} at step ${n}`);
-        else assert.equal(s.data[name], want, `${name} at step ${n}`);
+      [54, 'The Final Answer', { top: '0' }, {}, 'The Final Answer is 5'],
+    ],
+    said: [[50, 'line 63: stack[0] = 5'], [18, 'line 17: top = 0'], [39, 'line 29: top = 0']],
+  },
+  {
+    title: 'expr-convert a+b*c: the operators pushed, then popped into post',
+    program: 'expr-convert', dialogue: [['Enetr the Infix expression\n:', 'a+b*c']], status: 'exit status 0', steps: 97,
+    at: [
+      [5, "push('(')", { top: '-1', in: /^a \+ b \* c \) / }, {}, null],
+      [27, 'while (top != -1)', { top: '1', stack: /^\( \+ / }, {}, null],
+      [51, 'i = i + 1', { top: '2', stack: /^\( \+ \* / }, {}, null],
+      [67, 'x = pop()', { top: '2', post: /^a b c \\0/ }, {}, null],
+      [70, 'top = top - 1', { top: '2' }, { c: "'*'" }, null],
+      [72, 'post[j] = x', { top: '1' }, { x: "'*'", n: '5' }, null],
+      [73, 'j = j + 1', { post: /^a b c \* \\0/ }, {}, null],
+      [84, "while (tos() != '(')", { post: /^a b c \* \+ \\0/ }, {}, null],
+      [97, 'The Postfix', { top: '-1', j: '6' }, {}, 'The Postfix exopression is abc*+'],
+    ],
+    said: [[73, 'line 94: post[3] = \'*\'']],
+  },
+  {
+    title: 'ring-queue: three inserts, two deletes and the display, with f and r inside insert and del',
+    program: 'ring-queue', dialogue: ringQueue, status: 'exit status 0', steps: 130,
+    at: [
+      [18, 'cq[r] = e', { r: '0', f: '0' }, { e: "'1'" }, null],
+      [20, 'menu()', { r: '1', cq: /^1 / }, {}, null],
+      [58, 'menu()', { r: '3', cq: /^1 2 3 / }, {}, null],
+      [74, 'e = cq[f]', { f: '0', r: '3' }, {}, null],
+      [75, 'f = (f + 1) % 10', { f: '0' }, { e: "'1'" }, null],
+      [76, 'print("\\nThe Deleted Element is', { f: '1' }, { e: "'1'" }, 'Enter Ur Choice\n:2'],
+      [77, 'menu()', { f: '1' }, {}, 'The Deleted Element is 1'],
+      [95, 'print("\\nThe Deleted Element is', { f: '2' }, { e: "'2'" }, null],
+      [116, 'i = (i + 1) % 10', { f: '2', r: '3' }, { i: '2' }, null],
+      [130, 'BYE BYE', { f: '2', r: '3' }, {}, null],
+    ],
+    said: [[76, 'line 42: f = 1']],
+  },
+];
+
+describe('a run, statement by statement', () => {
+  for (const row of traces) {
+    test(row.title, async () => {
+      const page = await stepped(row.program, row.dialogue, row.status);
+      const end = await shown(page);
+      assert.equal(end.steps, row.steps, 'the steps of the run');
+      assert.equal(end.step, row.steps, 'the live state is the last step');
+      for (const [n, fragment, data, locals, tail] of row.at) {
+        await goTo(page, n);
+        let s;
+        await until(`the locals at step ${n}`, async () => {
+          s = await shown(page);
+          return { ok: s.localsAt === n || (s.localsAt === 0 && Object.keys(locals).length === 0), why: `the locals are of step ${s.localsAt}` };
+        });
+        assert.ok(s.text.includes(fragment), `step ${n} marks "${s.text}", not "${fragment}"`);
+        for (const [name, want] of Object.entries(data)) {
+          if (want instanceof RegExp) assert.match(s.data[name] ?? '', want, `${name} at step ${n}`);
+          else assert.equal(s.data[name], want, `${name} at step ${n}`);
+        }
+        for (const [name, want] of Object.entries(locals)) {
+          if (want instanceof RegExp) assert.match(s.locals[name] ?? '', want, `the local ${name} at step ${n}`);
+          else assert.equal(s.locals[name], want, `the local ${name} at step ${n}`);
+        }
+        if (tail !== null) {
+          await until(`the screen at step ${n}`, async () => {
+            const rows = await screen(page);
+            return { ok: endsWith(rows, tail), why: `it is\n${rows.join('\n').trimEnd()}` };
+          });
+        }
+        assert.equal(s.position, `step ${n} of ${row.steps}${n === row.steps ? ' (live)' : ''}`);
       }
-      for (const [name, want] of Object.entries(locals)) {
-        if (want instanceof RegExp) assert.match(s.locals[name] ?? '', want, `the local ${name} at step ${n}`);
-        else assert.equal(s.locals[name], want, `the local ${name} at step ${n}`);
+      // What the statement before a step changed, said politely with its line.
+      for (const [n, words] of row.said) {
+        await goTo(page, n);
+        await until(`what is said at step ${n}`, async () => {
+          const s = await shown(page);
+          return { ok: s.said === words, why: `said "${s.said}"` };
+        });
       }
-      if (tail !== null) assert.ok(endsWith(s.rows, tail), `the screen at step ${n}:\n${s.rows.join('\n').trimEnd()}`);
-      assert.equal(s.position, `step ${n} of 54${n === 54 ? ' (live)' : ''}`);
-    }
-    // What the step changed, said politely.
-    await goTo(page, 50);
-    await until('the change said', async () => {
-      const s = await shown(page);
-      return { ok: s.said === 'line 63: stack[0] = 5', why: `said "${s.said}"` };
+      await close(page);
     });
-    await close(page);
-  });
+  }
 });
