@@ -223,8 +223,11 @@ export class Stepping {
     this.pending = n;
   }
 
+  // The program waits with the link's lines typed, or has ended: the step, once the run has
+  // come to it (a step past the end of a run that is over is its last).
   settled() {
     if (this.pending === undefined || !this.active) return;
+    if (this.pending > this.run && !this.finished) return;
     const n = this.pending;
     this.pending = undefined;
     this.go(n);

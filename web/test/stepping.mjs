@@ -64,12 +64,17 @@ async function key(page, name, shift = false) {
 // Whether the screen's text ends with text (blank rows and blanks at the ends aside).
 const endsWith = (rows, text) => rows.join('\n').trimEnd().endsWith(text.trimEnd());
 
+// Waits until the screen's text ends with text.
+function waitForTail(page, text, what) {
+  return until(what, async () => {
+    const rows = await screen(page);
+    return { ok: endsWith(rows, text), why: `the screen is\n${rows.join('\n').trimEnd()}` };
+  });
+}
+
 // Types line once the screen's text ends with prompt.
 async function typeAt(page, prompt, line) {
-  await until(`the prompt before ${JSON.stringify(line)}`, async () => {
-    const rows = await screen(page);
-    return { ok: endsWith(rows, prompt), why: `the screen is\n${rows.join('\n').trimEnd()}` };
-  });
+  await waitForTail(page, prompt, `the prompt before ${JSON.stringify(line)}`);
   await page.keyboard.type(line);
 }
 
@@ -172,12 +177,7 @@ describe('a run, statement by statement', () => {
           if (want instanceof RegExp) assert.match(s.locals[name] ?? '', want, `the local ${name} at step ${n}`);
           else assert.equal(s.locals[name], want, `the local ${name} at step ${n}`);
         }
-        if (tail !== null) {
-          await until(`the screen at step ${n}`, async () => {
-            const rows = await screen(page);
-            return { ok: endsWith(rows, tail), why: `it is\n${rows.join('\n').trimEnd()}` };
-          });
-        }
+        if (tail !== null) await waitForTail(page, tail, `the screen at step ${n}`);
         assert.equal(s.position, `step ${n} of ${row.steps}${n === row.steps ? ' (live)' : ''}`);
       }
       // What the statement before a step changed, said politely with its line.
@@ -191,4 +191,108 @@ describe('a run, statement by statement', () => {
       await close(page);
     });
   }
+});
+
+// The page's state at a step once the terminal has been drawn: what Back and Step compare.
+async function settled(page) {
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  await new Promise((r) => setTimeout(r, 30));
+  const s = await shown(page);
+  return JSON.stringify([s.step, s.line, s.data, s.rows]);
+}
+
+describe('going through the steps', () => {
+  test('Back and Step are each other\'s inverse over the whole run, by their keys', async () => {
+    const page = await stepped('rpn-eval', rpn, 'exit status 0');
+    await page.click('#step-slider');
+    await goTo(page, 1);
+    const forward = [await settled(page)];
+    for (let n = 2; n <= 54; n++) {
+      await key(page, 'F8');
+      forward.push(await settled(page));
+    }
+    assert.equal((await shown(page)).step, 54, 'F8 steps to the end');
+    const back = [await settled(page)];
+    for (let n = 53; n >= 1; n--) {
+      await key(page, 'F7');
+      back.unshift(await settled(page));
+    }
+    for (let n = 1; n <= 54; n++) assert.equal(back[n - 1], forward[n - 1], `step ${n} reached forward and back`);
+    // Every step is a different moment: no two neighbours the same.
+    for (let n = 2; n <= 54; n++) assert.notEqual(forward[n - 1], forward[n - 2], `steps ${n - 1} and ${n}`);
+    await close(page);
+  });
+
+  test('Next read and Previous read land on each read, then on the live state', async () => {
+    const page = await stepped('rpn-eval', rpn, 'exit status 0');
+    await goTo(page, 1);
+    const reads = [[4, 'read("%s", p)'], [12, 'scan("%d", a)'], [24, 'scan("%d", a)'], [54, 'The Final Answer']];
+    for (const [n, fragment] of reads) {
+      await key(page, 'F8', true);
+      const s = await shown(page);
+      assert.equal(s.step, n, `Next read from the read before lands at step ${n}`);
+      assert.ok(s.text.includes(fragment), `step ${n} marks "${s.text}"`);
+    }
+    for (const n of [24, 12, 4, 1]) {
+      await key(page, 'F7', true);
+      assert.equal((await shown(page)).step, n, `Previous read lands at step ${n}`);
+    }
+    await key(page, 'F9');
+    assert.equal((await shown(page)).step, 54, 'F9 goes to the end');
+    await close(page);
+  });
+
+  test('typing while an earlier step is shown returns to the live state first, and nothing typed is lost', async () => {
+    const page = await stepped('rpn-eval', rpn.slice(0, 1));
+    await typeAt(page, 'Enter the Value of a', '');
+    for (let k = 0; k < 5; k++) await key(page, 'F7');
+    const back = await shown(page);
+    assert.equal(back.step, 7, 'five steps back from the read at step 12');
+    assert.ok(!endsWith(back.rows, 'Enter the Value of a'), 'the prompt for a is not printed yet at step 7');
+    await page.keyboard.type('2\n');
+    await typeAt(page, 'Enter the Value of b', '3\n');
+    await waitForStatus(page, 'exit status 0');
+    await waitForScreen(page, 'Enter the postfix expression\n:ab+\n3\nEnter the Value of a\n2\n\nEnter the Value of b\n3\n\n\nThe Final Answer is 5\n\n', 'the whole dialogue');
+    assert.equal((await shown(page)).step, 54);
+    await close(page);
+  });
+
+  test('a run that faults steps up to the statement that faulted, with the report there', async () => {
+    const page = await stepped('rpn-eval', [['Enter the postfix expression\n:', 'ab/'], ['Enter the Value of a', '1'], ['Enter the Value of b', '0']], 'exit status 3');
+    const end = await shown(page);
+    assert.equal(end.steps, 46);
+    assert.ok(end.text.includes("case '/': push(x2 / x1)"), `the last step marks "${end.text}"`);
+    await waitForTail(page, 'Enter the Value of b\n0\nDivide error', 'the report at the last step');
+    await goTo(page, 45);
+    await waitForTail(page, 'Enter the Value of b\n0', 'the screen before the fault');
+    assert.ok(!endsWith(await screen(page), 'Divide error'), 'no report before the step that faulted');
+    await goTo(page, 46);
+    await waitForTail(page, 'Enter the Value of b\n0\nDivide error', 'the report again at the last step');
+    await close(page);
+  });
+
+  test('a link to a step opens there, on the page and in a frame, and the link button gives one', async () => {
+    const input = encodeURIComponent('ab+\n2\n3\n');
+    for (const file of ['index.html', 'embed.html']) {
+      const page = await browser.newPage();
+      await page.goto(`${origin}/${file}#rpn-eval?input=${input}&step=50`);
+      await until(`${file}: step 50`, async () => {
+        const s = await shown(page);
+        return { ok: s.step === 50 && s.steps === 54, why: `at ${s.position}` };
+      });
+      const s = await shown(page);
+      assert.match(s.data.stack ?? '', /^5, 3, /, `${file}: the stack at step 50`);
+      assert.equal(await page.$eval('#stepping', (e) => e.getAttribute('aria-pressed')), 'true');
+      await page.close();
+    }
+    const page = await stepped('rpn-eval', rpn, 'exit status 0');
+    await goTo(page, 33);
+    await page.click('#link');
+    await until('the link copied', async () => ({
+      ok: (await page.$eval('#link', (e) => e.textContent)) === 'Link copied', why: 'not copied',
+    }));
+    const link = await page.evaluate(() => navigator.clipboard.readText());
+    assert.equal(link, `${origin}/index.html#rpn-eval?input=${input}&step=33`);
+    await close(page);
+  });
 });
