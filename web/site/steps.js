@@ -500,5 +500,8 @@ export class Stepping {
     $('step-end').disabled = n >= m;
     this.bar.dataset.step = String(n);
     this.bar.dataset.steps = String(m);
+    // What the page keeps of the steps, for whoever measures it.
+    this.bar.dataset.kept = String(this.windows.reduce((sum, w) => sum + w.lines.bytes + w.changes.bytes, 0));
+    this.bar.dataset.first = String(this.windows[0]?.first ?? 0);
   }
 }

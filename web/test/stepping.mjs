@@ -18,6 +18,7 @@ import {
   menu,
   startLagMeter,
   worstLag,
+  pasteMade,
 } from './harness.mjs';
 
 // What the page shows of the step it is at: the position, the source line marked (its number
@@ -51,7 +52,7 @@ async function goTo(page, n) {
   }, n);
   return until(`step ${n}`, async () => {
     const s = await shown(page);
-    return { ok: s.step === n && s.line !== null, why: `at step ${s.step} (${s.position}), line ${s.line}` };
+    return { ok: s.step === n && s.line !== null && !s.position.includes('fetching'), why: `at step ${s.step} (${s.position}), line ${s.line}` };
   });
 }
 
@@ -293,6 +294,56 @@ describe('going through the steps', () => {
     }));
     const link = await page.evaluate(() => navigator.clipboard.readText());
     assert.equal(link, `${origin}/index.html#rpn-eval?input=${input}&step=33`);
+    await close(page);
+  });
+});
+
+describe('long runs', () => {
+  test('a ring-queue paste of 200,000 lines: past what the page keeps, Back still works, from the end and from the start', async () => {
+    const page = await stepped('ring-queue', []);
+    await waitForTail(page, 'Enter ur Choice\n:', 'the menu');
+    await pasteMade(page, (n) => `${'1\na\n2\n'.repeat(n)}4\n`, 66666); // 199,999 lines
+    await waitForStatus(page, 'exit status 0', 120000);
+    await worstLag(page);
+    const end = await shown(page);
+    assert.ok(end.steps > 2 * (1 << 20), `${end.steps} steps`);
+    const kept = await page.$eval('#steps', (e) => ({ bytes: Number(e.dataset.kept), first: Number(e.dataset.first) }));
+    assert.ok(kept.first > 1, `the first steps are no longer kept (the first kept is ${kept.first})`);
+    assert.ok(kept.bytes <= 16 * 1024 * 1024, `${kept.bytes} bytes of steps kept`);
+    const { JSHeapUsedSize: heap } = await page.metrics();
+    assert.ok(heap < 160 * 1024 * 1024, `the page's heap is ${(heap / 1048576).toFixed(0)} MB`);
+    // From the end, Back: the good-bye's step, then the last del's return to the menu.
+    assert.ok(end.text.includes('BYE BYE'), `the last step marks "${end.text}"`);
+    await key(page, 'F7');
+    const back = await shown(page);
+    assert.equal(back.step, end.steps - 1);
+    assert.ok(back.text.includes('while'), `one step back marks "${back.text}"`);
+    // And the first steps, no longer kept, had again by running the same input.
+    await goTo(page, 1);
+    const first = await shown(page);
+    assert.ok(first.text.includes('menu()'), `step 1 marks "${first.text}"`);
+    assert.deepEqual([first.data.f, first.data.r], ['0', '0']);
+    await goTo(page, 18);
+    assert.ok((await shown(page)).text.includes('cq[r] = e'));
+    await goTo(page, end.steps - 1);
+    assert.deepEqual(await shown(page).then((s) => [s.line, s.data]), [back.line, back.data], 'the same step again from the start');
+    await close(page);
+  });
+
+  test('ode-solver\'s ten million steps recorded as it runs: the page is never held up, and Back works from its end', async () => {
+    const page = await stepped('ode-solver', []);
+    await waitForTail(page, 'Enter the values of x,y,h,xn', 'the prompt');
+    await startLagMeter(page);
+    await page.keyboard.type('0 1 0.001 1000\n');
+    await waitForStatus(page, 'exit status 0', 120000);
+    const lag = await worstLag(page);
+    assert.ok(lag.worst <= 100, `the page was held up: ${lag.worst.toFixed(0)} ms (${lag.long})`);
+    const end = await shown(page);
+    assert.ok(end.steps > 10000000, `${end.steps} steps`);
+    await key(page, 'F7');
+    assert.equal((await shown(page)).step, end.steps - 1);
+    await goTo(page, 2);
+    assert.equal((await shown(page)).step, 2);
     await close(page);
   });
 });
