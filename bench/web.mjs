@@ -20,9 +20,11 @@
 //     (PROGRAM, build/soft/bin/ode-solver by default, brought up to date with the soft preset)
 //     timed in the same run: the page's arithmetic against the same arithmetic natively (best
 //     of 3 each).
-//   - the stepping modules under node (build/web/node/steps/NAME): ode-solver "0 1 0.001 1000"
-//     (10^6 Runge-Kutta steps) and a ring-queue dialogue of 20,001 menu choices, each beside
-//     the same program without steps: the time, the steps a second and the trace's bytes.
+//   - stepping under node (build/web/node/steps/NAME): ode-solver "0 1 0.001 1000" (10^6
+//     Runge-Kutta steps) and a ring-queue dialogue of 20,001 menu choices, each beside the same
+//     program without steps: the time, the steps a second and the trace's bytes; and the same
+//     two on the page with "Step through" on: the time until the exit status, the steps a
+//     second, and the bytes of steps that the page keeps.
 // --pastes-only runs the pastes alone; --prompts-only the sizes and the first prompts alone;
 // --arithmetic-only the ode-solver rows alone; --steps-only the stepping rows alone.
 import { execFileSync, spawnSync } from 'node:child_process';
@@ -215,9 +217,14 @@ async function inChromium() {
       await odeSolverOnPage(browser, origin);
       return;
     }
+    if (arg['steps-only']) {
+      await steppingOnPage(browser, origin);
+      return;
+    }
     if (!arg['pastes-only']) await firstPrompts(browser, server);
     if (!arg['pastes-only'] && !arg['prompts-only']) await odeSolverOnPage(browser, origin);
     if (!arg['prompts-only']) await pastes(browser, origin);
+    if (!arg['pastes-only'] && !arg['prompts-only']) await steppingOnPage(browser, origin);
   } finally {
     clearInterval(keepAlive);
     await browser.close();
@@ -289,6 +296,49 @@ async function odeSolverOnPage(browser, origin) {
   await page.close();
 }
 
+// The stepping rows on the page: each dialogue typed (or pasted) with "Step through" on, the
+// time from its last Enter to the exit status shown.
+async function steppingOnPage(browser, origin) {
+  const rows = [
+    ['ode-solver', '0 1 0.001 1000\n', 'ode-solver, 10^6 steps'],
+    ['ring-queue', '1\na\n2\n'.repeat(6667) + '4\n', 'ring-queue, 20,001 choices'],
+  ];
+  results.steppingOnPage = {};
+  const lines = [];
+  for (const [name, input, title] of rows) {
+    const seconds = [];
+    let steps = 0, kept = 0;
+    for (let k = 0; k < Math.min(runs, 3); k++) {
+      const page = await browser.newPage();
+      await page.setViewport({ width: 1280, height: 1000 });
+      await page.goto(`${origin}/index.html#${name}`, { waitUntil: 'load' });
+      await page.waitForSelector('#stepping:not([hidden])');
+      await page.click('#stepping');
+      await page.waitForFunction(() => Number(document.getElementById('steps').dataset.steps) > 0, { polling: 20 });
+      await page.click('#terminal');
+      const t0 = Date.now();
+      await page.evaluate((text) => {
+        const area = document.querySelector('.xterm-helper-textarea');
+        const data = new DataTransfer();
+        data.setData('text/plain', text);
+        area.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+      }, input);
+      await page.waitForFunction(() => document.getElementById('status').textContent === 'exit status 0',
+        { polling: 20, timeout: 120000 });
+      seconds.push((Date.now() - t0) / 1000);
+      ({ steps, kept } = await page.$eval('#steps', (e) => ({ steps: Number(e.dataset.steps), kept: Number(e.dataset.kept) })));
+      await page.close();
+    }
+    const best = Math.min(...seconds);
+    lines.push(`  ${title.padEnd(28)} ${best.toFixed(2).padStart(6)} s ${String(steps).padStart(9)} ${(steps / best / 1e6).toFixed(1).padStart(8)} M ${String(kept).padStart(12)}`);
+    results.steppingOnPage[name] = { seconds, steps, keptBytes: kept };
+  }
+  console.log(`Stepping on the page (chromium, best of ${Math.min(runs, 3)})`);
+  console.log('  dialogue                      time       steps    steps/s   bytes kept');
+  for (const line of lines) console.log(line);
+  console.log('');
+}
+
 function timed(command, args, input) {
   const t0 = process.hrtime.bigint();
   const r = spawnSync(command, args, { input, encoding: 'utf8', maxBuffer: 1 << 28 });
@@ -343,7 +393,7 @@ function stepping() {
     ['ode-solver', '0 1 0.001 1000\n', 'ode-solver, 10^6 steps'],
     ['ring-queue', '1\na\n2\n'.repeat(6667) + '4\n', 'ring-queue, 20,001 choices'],
   ];
-  console.log('Stepping modules under node (best of 3)');
+  console.log('Stepping under node (best of 3)');
   console.log('  dialogue                      plain    with steps   steps      steps/s   trace bytes');
   results.stepping = {};
   for (const [name, input, title] of rows) {
@@ -374,6 +424,7 @@ function stepping() {
 
 if (arg['steps-only']) {
   stepping();
+  await inChromium();
 } else {
   if (!arg['pastes-only'] && !arg['arithmetic-only']) sizes();
   if (!arg['pastes-only'] && !arg['prompts-only']) buildSoft();

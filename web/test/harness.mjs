@@ -78,8 +78,10 @@ export async function open(hash = '', viewport = { width: 1280, height: 1000 }) 
   });
   page.on('pageerror', (e) => page.problems.push(`page: ${e.message}`));
   page.on('requestfailed', (r) => {
-    // A worker ended while it loaded its program (another was chosen) leaves its load undone.
-    if (r.url().includes('/programs/') && r.failure()?.errorText === 'net::ERR_ABORTED') return;
+    // A worker ended while it loaded its program or its own script (another was chosen, or a
+    // run again for the steps had answered) leaves its load undone.
+    const workers = r.url().includes('/programs/') || /\/values\.js(\?|$)/.test(r.url());
+    if (workers && r.failure()?.errorText === 'net::ERR_ABORTED') return;
     page.problems.push(`request failed: ${r.url()} ${r.failure()?.errorText}`);
   });
   page.on('response', (r) => {
