@@ -66,6 +66,22 @@ describe('the page to an accessibility checker', () => {
     await close(page);
   });
 
+  test('stepping: the bar, a step shown with its data and locals', async () => {
+    const page = await open(`#rpn-eval?input=${encodeURIComponent('ab+\n2\n3\n')}&step=50`, { width: 1280, height: 720 });
+    await until('step 50 with its locals', async () => ({
+      ok: await page.$eval('#locals', (e) => !e.hidden && e.dataset.step === '50'), why: 'not yet',
+    }));
+    assert.deepEqual(await faults(page), [], 'a step shown');
+    // Every control of the bar has a name, and each button its key.
+    const unnamed = await page.$$eval('#steps button, #steps input', (all) => all
+      .filter((e) => !(e.textContent.trim() || e.getAttribute('aria-label')) ||
+        (e.tagName === 'BUTTON' && !e.getAttribute('aria-keyshortcuts')))
+      .map((e) => e.id));
+    assert.deepEqual(unnamed, []);
+    assert.equal(await page.$eval('#step-said', (e) => e.getAttribute('aria-live')), 'polite');
+    await close(page);
+  });
+
   test('the embed, its terminal and then its source and data', async () => {
     const page = await browser.newPage();
     await page.setViewport({ width: 900, height: 600 });

@@ -298,6 +298,38 @@ describe('going through the steps', () => {
   });
 });
 
+describe('turning stepping on and off', () => {
+  test('turned on during a run, the run starts again with what was typed, its steps recorded from the first', async () => {
+    const page = await open('#ring-queue');
+    await page.waitForSelector('#stepping:not([hidden])');
+    await page.click('#terminal');
+    await typeAt(page, 'Enter ur Choice\n:', '1\n');
+    await typeAt(page, 'Enter the Element', 'a\n');
+    await typeAt(page, 'Enter Ur Choice\n:', '');
+    const before = await screen(page);
+    assert.equal(await page.$eval('#step-controls', (e) => e.hidden), true, 'no step controls while stepping is off');
+    await page.click('#stepping');
+    await until('the run again with its steps', async () => {
+      const s = await shown(page);
+      return { ok: s.steps > 20 && s.step === s.steps && endsWith(s.rows, 'Enter Ur Choice\n:'), why: `${s.position}\n${s.rows.join('\n').trimEnd()}` };
+    });
+    assert.deepEqual(await screen(page), before, 'the same screen, typed again');
+    await goTo(page, 18);
+    assert.ok((await shown(page)).text.includes('cq[r] = e'), 'the insert of a among the steps');
+    // Off: the live state, the controls gone, and the run goes on as it was.
+    await page.click('#stepping');
+    assert.equal(await page.$eval('#step-controls', (e) => e.hidden), true);
+    await until('the live screen again', async () => {
+      const rows = await screen(page);
+      return { ok: JSON.stringify(rows) === JSON.stringify(before), why: rows.join('\n').trimEnd() };
+    });
+    await page.click('#terminal');
+    await page.keyboard.type('4\n');
+    await waitForStatus(page, 'exit status 0');
+    await close(page);
+  });
+});
+
 describe('long runs', () => {
   test('a ring-queue paste of 200,000 lines: past what the page keeps, Back still works, from the end and from the start', async () => {
     const page = await stepped('ring-queue', []);
