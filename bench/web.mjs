@@ -411,7 +411,11 @@ function stepping() {
       const [count, lines, ...changes] = fs.readFileSync(trace, 'utf8').trim().split('\n');
       run = Number(count);
       // As the module keeps them: two bytes a line kept, ten and the bytes for each change.
-      bytes = 2 * lines.split(' ').length + changes.reduce((n, c) => n + 10 + c.split(' ')[3].length / 2, 0);
+      // (a change of the output's position, "output STEP BYTES", has four).
+      bytes = 2 * lines.split(' ').length + changes.reduce((n, c) => {
+        const words = c.split(' ');
+        return n + 10 + (words[0] === 'output' ? 4 : words[3].length / 2);
+      }, 0);
       fs.rmSync(trace, { force: true });
     }
     const best = Math.min(...stepped);

@@ -60,7 +60,7 @@ const panes = new Panes($('panes'), $('views'));
 
 const decoder = () => new TextDecoder('utf-8', { fatal: false });
 const transcript = new Transcript(); // the session, every run, as the screen showed it
-const SENT_KEPT = 1 << 24; // characters of what was typed kept for typing it again
+const SENT_KEPT = 1 << 22; // characters of what was typed kept for typing it again
 let run = null;       // the current run
 
 // The screen gets the program's text (standard error in red); the transcript and the run's own
@@ -114,6 +114,7 @@ stepping.onToggle = (on) => {
   const text = run.sentText;
   choose(run.name);
   if (text) run.replay = new Replay(text, (line) => run.discipline.feed(line));
+  else if (text === null) note('What was typed is too long to type again: the program starts afresh.');
 };
 
 function setStatus(text, kind) {

@@ -251,7 +251,7 @@ export class Stepping {
   // Input sent to the program, kept to run it again.
   typed(chunk) {
     this.sent += chunk.length;
-    if (this.inputCut) return;
+    if (!this.active || this.inputCut) return;
     this.inputSize += chunk.length;
     if (this.inputSize > INPUT_KEPT) {
       this.inputCut = true;
