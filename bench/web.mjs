@@ -387,7 +387,7 @@ function odeSolver() {
   results.odeSolver = { nodeSeconds: node, nativeSoftSeconds: native, sameOutput: outNode === outNative };
 }
 
-// The stepping modules against the programs without steps, under node.
+// Stepping against the programs without steps, under node.
 function stepping() {
   const rows = [
     ['ode-solver', '0 1 0.001 1000\n', 'ode-solver, 10^6 steps'],

@@ -1,7 +1,8 @@
-// The steps of a run, as the stepping modules record them, against the source read by hand:
-// for each dialogue the line of every step in order, at chosen steps the statement that runs
-// there (a fragment of its line in main.cpp), and the values of variables at file scope and
-// of the locals in scope as they stand when that step's statement is about to run.
+// The steps of a run, as the programs' copies with their steps record them, against the source
+// read by hand: for each dialogue the line of every step in order, at chosen steps the
+// statement that runs there (a fragment of its line in main.cpp), and the values of variables
+// at file scope and of the locals in scope as they stand when that step's statement is about
+// to run.
 //
 //   node traces.mjs --launchers BUILD/node --source SOURCE_TREE
 import { test } from 'node:test';
