@@ -206,7 +206,7 @@ export class Stepping {
     const atEnd = this.shown === this.run;
     this.run = s.run;
     // The oldest windows go once the trace is past its bound; they can be had again.
-    let total = this.windows.reduce((sum, x) => sum + x.lines.bytes + x.changes.bytes, 0);
+    let total = this.keptBytes();
     while (this.windows.length > 1 && total > TRACE_KEPT) {
       const gone = this.windows.shift();
       total -= gone.lines.bytes + gone.changes.bytes;
@@ -321,14 +321,24 @@ export class Stepping {
     const was = this.viewing;
     this.shown = this.run;
     if (was) {
-      this.screen.reset();
-      if (this.logCut) this.screen.control('\x1b[2m[the output before is not kept for the steps]\x1b[0m\r\n');
+      this.clearScreen();
       for (const entry of this.log) this.redraw(entry);
       this.screen.control(this.finished ? '\x1b[?25l' : '\x1b[?25h');
     }
     this.views.showLive(this.lineOf(this.run));
     this.update();
     this.showLocals();
+  }
+
+  // The terminal cleared for its writes to be made again, with a word where the oldest are gone.
+  clearScreen() {
+    this.screen.reset();
+    if (this.logCut) this.screen.control('\x1b[2m[the output before is not kept for the steps]\x1b[0m\r\n');
+  }
+
+  // The bytes of steps kept.
+  keptBytes() {
+    return this.windows.reduce((sum, w) => sum + w.lines.bytes + w.changes.bytes, 0);
   }
 
   // Step n of window w: the source, the data, the terminal and the locals as they stood.
@@ -361,8 +371,7 @@ export class Stepping {
   // errors written before it, and the typed lines that a read had taken before it.
   terminalAt(n, output) {
     const taken = this.takenBefore(n);
-    this.screen.reset();
-    if (this.logCut) this.screen.control('\x1b[2m[the output before is not kept for the steps]\x1b[0m\r\n');
+    this.clearScreen();
     for (const e of this.log) {
       if (e.fd === 1) {
         if (e.start >= output) continue;
@@ -458,7 +467,7 @@ export class Stepping {
         const end = v.bytes.indexOf(0);
         text = JSON.stringify(String.fromCharCode(...v.bytes.subarray(0, end < 0 ? v.bytes.length : end)));
       } else {
-        text = layout.scalar ? valueText(layout, valueAt(view, 0, layout)) : valueText(layout, valueAt(view, 0, layout));
+        text = valueText(layout, valueAt(view, 0, layout));
       }
       const tr = document.createElement('tr');
       tr.dataset.name = v.name;
@@ -501,7 +510,7 @@ export class Stepping {
     this.bar.dataset.step = String(n);
     this.bar.dataset.steps = String(m);
     // What the page keeps of the steps, for whoever measures it.
-    this.bar.dataset.kept = String(this.windows.reduce((sum, w) => sum + w.lines.bytes + w.changes.bytes, 0));
+    this.bar.dataset.kept = String(this.keptBytes());
     this.bar.dataset.first = String(this.windows[0]?.first ?? 0);
   }
 }

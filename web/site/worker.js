@@ -84,15 +84,17 @@ function serve() {
   done(bytes);
 }
 
+// The NUL-terminated text at p in the module's memory (a name the steps give).
+const cString = (heap, p) => String.fromCharCode(...heap.subarray(p, heap.indexOf(0, p)));
+
 // The variables that the steps follow: name, size and scalar of each (steps.hpp's Watched).
 function watchedList() {
   const heap = program.HEAPU8;
   const view = new DataView(heap.buffer);
-  const text = (p) => String.fromCharCode(...heap.subarray(p, heap.indexOf(0, p)));
   const list = [];
   for (let k = 0, at = program._console_steps_watched(); k < program._console_steps_watched_count(); k++, at += 16) {
-    list.push({ name: text(view.getUint32(at, true)), address: view.getUint32(at + 4, true),
-      size: view.getUint32(at + 8, true), scalar: text(view.getUint32(at + 12, true)) });
+    list.push({ name: cString(heap, view.getUint32(at, true)), address: view.getUint32(at + 4, true),
+      size: view.getUint32(at + 8, true), scalar: cString(heap, view.getUint32(at + 12, true)) });
   }
   return list;
 }
@@ -129,12 +131,11 @@ function sendLocals() {
   const heap = program.HEAPU8;
   const at = program._console_steps_snapshot(), size = program._console_steps_snapshot_size();
   const view = new DataView(heap.buffer, at, size);
-  const text = (p) => String.fromCharCode(...heap.subarray(p, heap.indexOf(0, p)));
   const locals = [];
-  const names = size ? text(view.getUint32(0, true)).split(',') : [];
+  const names = size ? cString(heap, view.getUint32(0, true)).split(',') : [];
   for (let p = 4, k = 0; p < size; k++) {
     const n = view.getUint16(p + 4, true);
-    locals.push({ name: names[k], scalar: text(view.getUint32(p, true)), bytes: heap.slice(at + p + 6, at + p + 6 + n) });
+    locals.push({ name: names[k], scalar: cString(heap, view.getUint32(p, true)), bytes: heap.slice(at + p + 6, at + p + 6 + n) });
     p += 6 + n;
   }
   postMessage({ locals });

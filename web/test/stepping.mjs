@@ -10,12 +10,9 @@ import {
   open,
   close,
   screen,
-  shows,
   until,
   waitForScreen,
   waitForStatus,
-  typeAfter,
-  menu,
   startLagMeter,
   worstLag,
   pasteMade,
@@ -249,7 +246,11 @@ describe('going through the steps', () => {
     for (let k = 0; k < 5; k++) await key(page, 'F7');
     const back = await shown(page);
     assert.equal(back.step, 7, 'five steps back from the read at step 12');
-    assert.ok(!endsWith(back.rows, 'Enter the Value of a'), 'the prompt for a is not printed yet at step 7');
+    // The screen is redrawn a frame or so after the step.
+    await until('the prompt for a not printed yet at step 7', async () => {
+      const rows = await screen(page);
+      return { ok: !endsWith(rows, 'Enter the Value of a') && endsWith(rows, ':ab+\n3'), why: rows.join('\n').trimEnd() };
+    });
     await page.keyboard.type('2\n');
     await typeAt(page, 'Enter the Value of b', '3\n');
     await waitForStatus(page, 'exit status 0');
