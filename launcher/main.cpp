@@ -254,9 +254,10 @@ bool run(const Program& program)
     else if (ending.status != 0)
         print("(%s ended with exit status %d)\n", program.name, ending.status);
     if (platform::on_terminal()) {
-        print("Press Enter for the menu");
-        flush();
-        platform::Waited waited = platform::wait_for_enter();
+        platform::Waited waited = platform::wait_for_enter([] {
+            print("Press Enter for the menu");
+            flush();
+        });
         char rest[64];
         if (waited == platform::Waited::none)
             waited = read_line(rest, sizeof rest) ? platform::Waited::enter : platform::Waited::end;

@@ -57,11 +57,12 @@ const char* signal_name(int signal);
 extern const bool has_signals;
 
 // Waits on a terminal for Enter, which Ctrl-C interrupts as it interrupts a program: the wait
-// goes back to the menu. What came: Enter, the end of the input, Ctrl-C, or none, where the
-// platform leaves the wait to the menu's own read of a line (Windows, whose Ctrl-C ends no
-// console read).
+// goes back to the menu. ASK shows the wait's prompt once Ctrl-C is caught, so that a Ctrl-C
+// typed as soon as the prompt shows never ends the launcher. What came: Enter, the end of the
+// input, Ctrl-C, or none, where the platform leaves the wait to the menu's own read of a line
+// (Windows, whose Ctrl-C ends no console read).
 enum class Waited { enter, end, interrupted, none };
-Waited wait_for_enter();
+Waited wait_for_enter(void (*ask)());
 
 // Runs the program at PATH, named NAME, on the launcher's own input and output, and waits for
 // it to end. Interrupting it (Ctrl-C) ends the program, not the launcher, which can read its

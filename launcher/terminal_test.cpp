@@ -120,7 +120,8 @@ TEST(MenuOnTerminal, EndOfInputAtTheWaitEndsTheMenu)
 // waits for no Enter after a program, and writes nothing for a screen into the file.
 TEST(MenuOnTerminal, OutputToAFileIsNoTerminal)
 {
-    const std::string log = testing::TempDir() + "launcher-output.txt";
+    const std::string log =
+        testing::TempDir() + "launcher-output-" + std::to_string(getpid()) + ".txt";
     Options options;
     options.terminal = true;
     Child child(Command::function([log] {
@@ -135,6 +136,7 @@ TEST(MenuOnTerminal, OutputToAFileIsNoTerminal)
     EXPECT_EQ(r.status, 0) << testing::PrintToString(r);
     std::string written;
     ASSERT_TRUE(read_file(log, written));
+    std::remove(log.c_str());
     EXPECT_NE(written.find("Y=1"), std::string::npos) << written;
     EXPECT_EQ(written.find("Press Enter"), std::string::npos) << written;
     EXPECT_EQ(count(written, "Which program?"), 2u) << written;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/select.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,24 +73,37 @@ volatile sig_atomic_t interrupt_came = 0;
 extern "C" void note_interrupt(int) { interrupt_came = 1; }
 } // namespace
 
-Waited wait_for_enter()
+Waited wait_for_enter(void (*ask)())
 {
-    // Ctrl-C stops the read (no SA_RESTART) and is noted, instead of ending the launcher.
+    // Ctrl-C is noted instead of ending the launcher. It is held back from the prompt on, and
+    // let through only inside pselect, so that one typed at any moment wakes the wait.
+    sigset_t interrupt, before;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    sigprocmask(SIG_BLOCK, &interrupt, &before);
     struct sigaction note {
     }, old{};
     note.sa_handler = note_interrupt;
     sigemptyset(&note.sa_mask);
     interrupt_came = 0;
     sigaction(SIGINT, &note, &old);
+    ask();
+    sigset_t waiting = before;
+    sigdelset(&waiting, SIGINT);
     Waited waited = Waited::end;
     for (;;) {
-        char c;
-        ssize_t n = ::read(0, &c, 1);
-        if (n < 0 && errno == EINTR && !interrupt_came) continue;
-        if (n < 0 && errno == EINTR) {
+        fd_set input;
+        FD_ZERO(&input);
+        FD_SET(0, &input);
+        if (pselect(1, &input, nullptr, nullptr, nullptr, &waiting) < 0) {
+            if (errno != EINTR) break;
+            if (!interrupt_came) continue;
             waited = Waited::interrupted;
             break;
         }
+        char c;
+        ssize_t n = ::read(0, &c, 1);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         if (c == '\n') {
             waited = Waited::enter;
@@ -97,6 +111,7 @@ Waited wait_for_enter()
         }
     }
     sigaction(SIGINT, &old, nullptr);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     return waited;
 }
 

@@ -180,7 +180,11 @@ const char* signal_name(int signal) { return signal == SIGINT ? "Interrupt" : "U
 
 const bool has_signals = false;
 
-Waited wait_for_enter() { return Waited::none; }
+Waited wait_for_enter(void (*ask)())
+{
+    ask();
+    return Waited::none;
+}
 
 // A program that Ctrl-C ended has the status Windows gives for it, shown as the interrupt that
 // it is.
