@@ -8,9 +8,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 
 #include "integer.hpp"
+#include "io.hpp"
 #include "real.hpp"
 #include "text.hpp"
 
@@ -18,8 +20,9 @@ namespace console::detail {
 
 // A variable whose value the trace follows: its name, where it is, its size, and what its
 // bytes are, as the page reads them: the scalar its elements are made of ("int16" for an
-// Integer, "float32" for a Real, "char", "uint8" for a bool, "int32" for an int; "" for a
-// value that the page does not read, such as a Scan).
+// Integer, "float32" for a Real, "char", "uint8" for a bool, "int32" for an int; for a local,
+// also "extended80" for an Extended and "scan" for a Scan; "" for a value that the page does
+// not read).
 struct Watched {
     const char* name;
     const void* address;
@@ -40,6 +43,10 @@ constexpr const char* scalar_of()
         return "uint8";
     else if constexpr (std::is_same_v<T, int>)
         return "int32";
+    else if constexpr (std::is_same_v<T, Extended>)
+        return "extended80";
+    else if constexpr (std::is_same_v<T, Scan>)
+        return "scan";
     else
         return "";
 }
@@ -82,6 +89,27 @@ template <class T>
     __builtin_memcpy(c.bytes, v, sizeof(T));
     return c;
 }
+// An Extended as the ten bytes of its register format, little-endian: the 64-bit significand,
+// then the sign and the 15-bit exponent.
+template <>
+struct Copy<Extended> {
+    unsigned char bytes[10];
+};
+[[gnu::always_inline]] inline Copy<Extended> copy_of(const Extended* v)
+{
+    Copy<Extended> c;
+#if CONSOLE_SOFT_EXTENDED
+    const std::uint64_t significand = v->raw().significand();
+    const std::uint16_t sign_exponent = v->raw().sign_exponent();
+    for (int k = 0; k < 8; ++k) c.bytes[k] = static_cast<unsigned char>(significand >> (8 * k));
+    c.bytes[8] = static_cast<unsigned char>(sign_exponent);
+    c.bytes[9] = static_cast<unsigned char>(sign_exponent >> 8);
+#else
+    const detail::extended_raw raw = v->raw();
+    __builtin_memcpy(c.bytes, &raw, sizeof c.bytes); // the x87 format, as memory holds it
+#endif
+    return c;
+}
 
 // The statement at line is about to run, with the local variables named in scope.
 template <class... T>
@@ -90,7 +118,9 @@ template <class... T>
     step(line);
     if (!keeping_locals()) return;
     keep_locals(names);
-    (keep_local(scalar_of_variable(static_cast<const T*>(nullptr)), values.bytes, sizeof(T)), ...);
+    (keep_local(scalar_of_variable(static_cast<const T*>(nullptr)), values.bytes,
+                sizeof values.bytes),
+     ...);
     locals_kept();
 }
 

@@ -27,8 +27,12 @@ export function character(code) {
   return `\\x${c.toString(16).padStart(2, '0')}`;
 }
 
+// What a Scan says of the read that gave it.
+const scanOutcomes = ['complete', 'end of input', 'not a number'];
+
 function scalarText(layout, v) {
   if (layout.scalar === 'char') return `'${character(v)}'`;
+  if (layout.scalar === 'scan') return scanOutcomes[v] ?? String(v);
   if (layout.scalar.startsWith('float')) return Number.isFinite(v) ? String(Math.fround(v)) : String(v);
   return String(v);
 }

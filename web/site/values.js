@@ -9,7 +9,18 @@
     int16: [2, (v, a) => v.getInt16(a, true)], uint16: [2, (v, a) => v.getUint16(a, true)],
     int32: [4, (v, a) => v.getInt32(a, true)], uint32: [4, (v, a) => v.getUint32(a, true)],
     float32: [4, (v, a) => v.getFloat32(a, true)], float64: [8, (v, a) => v.getFloat64(a, true)],
+    extended80: [10, extended], scan: [1, (v, a) => v.getUint8(a)],
   };
+  // An Extended, from its register format (a 64-bit significand, then the sign and the 15-bit
+  // exponent), rounded to the nearest double.
+  function extended(v, a) {
+    const low = v.getUint32(a, true), high = v.getUint32(a + 4, true), top = v.getUint16(a + 8, true);
+    const sign = top & 0x8000 ? -1 : 1, exponent = top & 0x7fff;
+    if (exponent === 0x7fff) return (high & 0x7fffffff) || low ? NaN : sign * Infinity;
+    // The significand in [0, 2) (one rounding, in the addition), then scaled by its power of two.
+    const significand = high * 2 ** -31 + low * 2 ** -63;
+    return sign * significand * 2 ** (Math.max(exponent, 1) - 16383);
+  }
   function sizeOf(l) {
     return l.scalar ? scalars[l.scalar][0] : l.array * sizeOf(l.of);
   }

@@ -106,6 +106,7 @@ const traces = [
       [4, 'read("%s", p)', { top: '-1' }, {}, 'Enter the postfix expression\n:'],
       [17, 'top = top + 1', { top: '-1' }, { x: '2' }, 'Enter the Value of a\n2'],
       [18, 'stack[top] = x', { top: '0', stack: /^0, / }, { x: '2' }, null],
+      [14, 'a_read = true', { top: '-1' }, { s: 'complete', a: '2' }, null],
       [19, 'i = i + 1', { top: '0', stack: /^2, 0, / }, { i: '0', a: '2' }, null],
       [31, 'i = i + 1', { top: '1', stack: /^2, 3, / }, { i: '1', a: '3' }, 'Enter the Value of b\n3'],
       [35, 'x1 = pop()', { top: '1' }, { x1: /./ }, null],
@@ -150,6 +151,19 @@ const traces = [
       [130, 'BYE BYE', { f: '2', r: '3' }, {}, null],
     ],
     said: [[76, 'line 42: f = 1']],
+  },
+  {
+    title: 'ode-solver 0 1 0.5 1: the Extended stopping point worked out, then two Runge-Kutta steps',
+    program: 'ode-solver', dialogue: [['Enter the values of x,y,h,xn\n', '0 1 0.5 1']], status: 'exit status 0', steps: 47,
+    at: [
+      [9, 'p = p / 2.0', {}, { h: '0.5', a: '0.5', p: '1' }, null],
+      [12, 'return p * (a == p ? 16777216.0', {}, { a: '0.5', p: '0.5' }, null],
+      [13, 'bool stops_short', {}, { stop: '8388608', towards: '1', x0: '0', xn: '1' }, null],
+      [17, 'return (y * y - x * x)', {}, { x: '0', y: '1' }, null],
+      [30, 'while (x0 != xn)', {}, { x0: '0.5', k1: '0.5', stop: '8388608', stops_short: '0' }, null],
+      [47, 'print("\\nX=%f\\tY=%f\\n", x0, y0)', {}, { x0: '1' }, null],
+    ],
+    said: [],
   },
 ];
 
