@@ -111,10 +111,10 @@ const stepping = new Stepping({ screen, views, redraw: paint, rerun });
 // far typed again, its steps recorded from the first.
 stepping.onToggle = (on) => {
   if (!on || !run) return;
-  const text = run.sentText;
+  const pieces = run.sentPieces;
   choose(run.name);
-  if (text) run.replay = new Replay(text, (line) => run.discipline.feed(line));
-  else if (text === null) note('What was typed is too long to type again: the program starts afresh.');
+  if (pieces?.length) run.replay = new Replay(pieces, (piece) => run.discipline.feed(piece));
+  else if (pieces === null) note('What was typed is too long to type again: the program starts afresh.');
 };
 
 function setStatus(text, kind) {
@@ -156,6 +156,15 @@ function plot() {
   $('plot').hidden = !shown;
 }
 
+// What was sent, kept to be typed again as it was first typed while it is not too long: a
+// piece for each time lines were sent, a piece typed each time the program waits (replay.js).
+function keepSent(current, piece) {
+  if (current.sentPieces === null) return;
+  current.sentSize += piece.length;
+  if (current.sentSize > SENT_KEPT) current.sentPieces = null;
+  else current.sentPieces.push(piece);
+}
+
 const workers = new Workers('worker.js');
 const typed = new TextDecoder();
 
@@ -171,7 +180,7 @@ function start(name) {
   const current = {
     name, worker, out: '', ended: false, started: performance.now(),
     decoders: { 1: decoder(), 2: decoder() }, typed: new Typed(), replay: null,
-    sentText: '', printed: 0,
+    sentPieces: [], sentSize: 0, printed: 0,
   };
   run = current;
   stepping.reset(name);
@@ -184,23 +193,21 @@ function start(name) {
     },
     column: () => screen.column,
     send: (chunks) => {
+      let piece = '';
       for (const chunk of chunks) {
         const text = typed.decode(chunk);
         transcript.append(text);
         current.typed.sent(chunk);
         stepping.typed(chunk);
-        // What was sent, as a link's text types it again (replay.js), while it is not too long.
-        if (current.sentText !== null) {
-          current.sentText += text.endsWith('\n') ? text : `${text}\x04`;
-          if (current.sentText.length > SENT_KEPT) current.sentText = null;
-        }
+        piece += text.endsWith('\n') ? text : `${text}\x04`;
       }
+      keepSent(current, piece);
       worker.postMessage({ input: chunks }, chunks.map((chunk) => chunk.buffer));
     },
     end: () => {
       current.typed.ended();
       stepping.inputEnded();
-      if (current.sentText !== null) current.sentText += '\x04';
+      keepSent(current, '\x04');
       worker.postMessage({ end: true });
     },
     interrupt: () => {

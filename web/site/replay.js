@@ -115,9 +115,11 @@ export class Typed {
 }
 
 // The typing of one link's text: its lines, one each time the program waits, by type(text).
+// Given a list instead of a text, it types one piece of it each time: a run's input typed again
+// as it was first typed, a pasted text at once.
 export class Replay {
   constructor(input, type) {
-    this.lines = input.match(/[^\r\n\x04]*(?:\r\n|[\r\n\x04])|[^\r\n\x04]+$/g) || [];
+    this.lines = Array.isArray(input) ? input.slice() : input.match(/[^\r\n\x04]*(?:\r\n|[\r\n\x04])|[^\r\n\x04]+$/g) || [];
     this.type = type;
   }
 

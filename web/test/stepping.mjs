@@ -315,35 +315,61 @@ describe('going through the steps', () => {
 });
 
 describe('turning stepping on and off', () => {
-  test('turned on during a run, the run starts again with what was typed, its steps recorded from the first', async () => {
-    const page = await open('#ring-queue');
-    await page.waitForSelector('#stepping:not([hidden])');
-    await page.click('#terminal');
-    await typeAt(page, 'Enter ur Choice\n:', '1\n');
-    await typeAt(page, 'Enter the Element', 'a\n');
-    await typeAt(page, 'Enter Ur Choice\n:', '');
-    const before = await screen(page);
-    assert.equal(await page.$eval('#step-controls', (e) => e.hidden), true, 'no step controls while stepping is off');
-    await page.click('#stepping');
-    await until('the run again with its steps', async () => {
-      const s = await shown(page);
-      return { ok: s.steps > 20 && s.step === s.steps && endsWith(s.rows, 'Enter Ur Choice\n:'), why: `${s.position}\n${s.rows.join('\n').trimEnd()}` };
+  // Each row types into ring-queue with stepping off, up to its menu again: line by line after
+  // the prompts, or pasted at once.
+  const rows = [
+    {
+      title: 'turned on during a run, the run starts again with what was typed, its steps recorded from the first',
+      type: async (page) => {
+        await typeAt(page, 'Enter ur Choice\n:', '1\n');
+        await typeAt(page, 'Enter the Element', 'a\n');
+      },
+      steps: 20,
+    },
+    {
+      title: 'turned on after a paste of 6,000 lines, the paste is typed again at once, as it was pasted',
+      type: async (page) => {
+        await waitForTail(page, 'Enter ur Choice\n:', 'the menu');
+        // Its last choice displays the queue, which the screen shows only once the paste is read.
+        await pasteMade(page, (n) => `${'1\na\n2\n'.repeat(n)}1\nz\n3\n`, 1999);
+        await until('the paste read to its end', async () => {
+          const rows = await screen(page);
+          return { ok: rows.some((r) => /^\|\s+z\s+\|/.test(r)), why: rows.join('\n').trimEnd() };
+        }, 60000);
+      },
+      steps: 75000,
+    },
+  ];
+  for (const row of rows) {
+    test(row.title, async () => {
+      const page = await open('#ring-queue');
+      await page.waitForSelector('#stepping:not([hidden])');
+      await page.click('#terminal');
+      await row.type(page);
+      await waitForTail(page, 'Enter Ur Choice\n:', 'the menu again');
+      const before = await screen(page);
+      assert.equal(await page.$eval('#step-controls', (e) => e.hidden), true, 'no step controls while stepping is off');
+      await page.click('#stepping');
+      // The same screen, typed again, at the live state of the run again.
+      await until('the run again with its steps', async () => {
+        const s = await shown(page);
+        return { ok: s.steps > row.steps && s.step === s.steps && JSON.stringify(s.rows) === JSON.stringify(before), why: `${s.position}\n${s.rows.join('\n').trimEnd()}` };
+      });
+      await goTo(page, 18);
+      assert.ok((await shown(page)).text.includes('cq[r] = e'), 'the insert of a among the steps');
+      // Off: the live state, the controls gone, and the run goes on as it was.
+      await page.click('#stepping');
+      assert.equal(await page.$eval('#step-controls', (e) => e.hidden), true);
+      await until('the live screen again', async () => {
+        const rows = await screen(page);
+        return { ok: JSON.stringify(rows) === JSON.stringify(before), why: rows.join('\n').trimEnd() };
+      });
+      await page.click('#terminal');
+      await page.keyboard.type('4\n');
+      await waitForStatus(page, 'exit status 0');
+      await close(page);
     });
-    assert.deepEqual(await screen(page), before, 'the same screen, typed again');
-    await goTo(page, 18);
-    assert.ok((await shown(page)).text.includes('cq[r] = e'), 'the insert of a among the steps');
-    // Off: the live state, the controls gone, and the run goes on as it was.
-    await page.click('#stepping');
-    assert.equal(await page.$eval('#step-controls', (e) => e.hidden), true);
-    await until('the live screen again', async () => {
-      const rows = await screen(page);
-      return { ok: JSON.stringify(rows) === JSON.stringify(before), why: rows.join('\n').trimEnd() };
-    });
-    await page.click('#terminal');
-    await page.keyboard.type('4\n');
-    await waitForStatus(page, 'exit status 0');
-    await close(page);
-  });
+  }
 });
 
 describe('long runs', () => {
