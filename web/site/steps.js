@@ -269,8 +269,8 @@ export class Stepping {
     return this.windows.find((w) => w.has(n)) ?? (this.fetched?.has(n) ? this.fetched : null);
   }
 
-  // The input's bytes taken by the reads before step n.
-  takenBefore(n) {
+  // How many reads came before step n (the reads are in the order of their steps).
+  readsBefore(n) {
     const r = this.reads.data;
     let lo = 0, hi = this.reads.length / 2; // the reads before step n are [0, lo)
     while (lo < hi) {
@@ -278,22 +278,24 @@ export class Stepping {
       if (r[2 * mid] < n) lo = mid + 1;
       else hi = mid;
     }
-    return lo === 0 ? 0 : r[2 * lo - 1];
+    return lo;
   }
 
-  readSteps() {
-    const r = this.reads.data, steps = [];
-    for (let k = 0; k < this.reads.length; k += 2) steps.push(r[k]);
-    return steps;
+  // The input's bytes taken by the reads before step n.
+  takenBefore(n) {
+    const k = this.readsBefore(n);
+    return k === 0 ? 0 : this.reads.data[2 * k - 1];
   }
 
   // The reads: the steps of the reads that took input, and the live state where it waits.
   nextRead() {
-    return this.readSteps().find((s) => s > this.shown) ?? this.run;
+    const k = this.readsBefore(this.shown + 1);
+    return k < this.reads.length / 2 ? this.reads.data[2 * k] : this.run;
   }
 
   previousRead() {
-    return this.readSteps().reverse().find((s) => s < this.shown) ?? 1;
+    const k = this.readsBefore(this.shown);
+    return k > 0 ? this.reads.data[2 * k - 2] : 1;
   }
 
   go(n) {
